@@ -1,0 +1,50 @@
+# Shared compile settings and the helpers that turn a folder into a target.
+
+add_library(citydrive_options INTERFACE)
+target_compile_options(citydrive_options INTERFACE -Wall -Wextra -Wpedantic)
+if(CITYDRIVE_SANITIZE)
+  target_compile_options(citydrive_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                     -fno-sanitize-recover=undefined)
+  target_link_options(citydrive_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# citydrive_folder_library(<target> <folder> [DEPS ...])
+# Every .cpp below <folder> belongs to <target>; headers are included as "<folder>/Name.h"
+# from the repository root.
+function(citydrive_folder_library target folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(${target} PUBLIC citydrive_options ${ARG_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(${target} INTERFACE citydrive_options ${ARG_DEPS})
+  endif()
+endfunction()
+
+# citydrive_subfolder_libraries(<prefix> <folder> [DEPS ...])
+# One library per sub-folder of <folder>, named <prefix>_<subfolder>. A sub-folder may hold a
+# deps.cmake that sets <SUBFOLDER>_DEPS to the other libraries it uses.
+function(citydrive_subfolder_libraries prefix folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB children LIST_DIRECTORIES true RELATIVE "${PROJECT_SOURCE_DIR}/${folder}"
+       "${PROJECT_SOURCE_DIR}/${folder}/*")
+  list(SORT children)
+  set(made "")
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY "${PROJECT_SOURCE_DIR}/${folder}/${child}")
+      set(extra "")
+      if(EXISTS "${PROJECT_SOURCE_DIR}/${folder}/${child}/deps.cmake")
+        include("${PROJECT_SOURCE_DIR}/${folder}/${child}/deps.cmake")
+        string(TOUPPER "${child}" upper)
+        set(extra ${${upper}_DEPS})
+      endif()
+      citydrive_folder_library(${prefix}_${child} ${folder}/${child} DEPS ${ARG_DEPS} ${extra})
+      list(APPEND made ${prefix}_${child})
+    endif()
+  endforeach()
+  set(${prefix}_LIBRARIES ${made} PARENT_SCOPE)
+endfunction()
