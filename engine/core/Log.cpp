@@ -26,9 +26,13 @@ void Log::Error(std::string_view line) {
     std::fputc('\n', stderr);
 }
 
-LogCapture::LogCapture() : outer_(activeCapture) { activeCapture = this; }
+LogCapture::LogCapture() : outer_(activeCapture) {
+    activeCapture = this;
+}
 
-LogCapture::~LogCapture() { activeCapture = outer_; }
+LogCapture::~LogCapture() {
+    activeCapture = outer_;
+}
 
 std::vector<std::string> LogCapture::lines() const {
     std::vector<std::string> out;

@@ -1,0 +1,214 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/TemplateLibrary.h"
+
+namespace engine {
+
+namespace {
+Engine* current = nullptr;
+}
+
+Engine::Engine() : previous_(current) {
+    current = this;
+    scenes_ = std::make_unique<SceneManager>(*this);
+    templates_ = std::make_unique<TemplateLibrary>();
+}
+
+Engine::~Engine() {
+    // Scenes go first, with their callbacks, while systems and the scheduler still exist.
+    scenes_.reset();
+    templates_.reset();
+    systems_.clear();
+    current = previous_;
+}
+
+Engine& Engine::Current() {
+    if (!current) throw std::logic_error("no engine is running");
+    return *current;
+}
+
+Engine* Engine::CurrentOrNull() {
+    return current;
+}
+
+void Engine::Frame(double realDelta) {
+    if (realDelta < 0) realDelta = 0;
+    TimeState& t = time_;
+    ++t.frameCount;
+    t.unscaledDeltaTime = static_cast<float>(realDelta);
+    t.realtime += realDelta;
+    const double capped = std::min(realDelta, static_cast<double>(t.maximumDeltaTime));
+    t.unscaledTime += capped;
+    t.deltaTime = static_cast<float>(capped * t.timeScale);
+    t.time += t.deltaTime;
+    scheduler_.BeginFrame(t.time, t.realtime);
+
+    lifecycle_.RunStarts();
+
+    // Fixed steps; the step length is read again before each one, since a step may change it.
+    t.fixedAccumulator += t.deltaTime;
+    while (t.fixedDeltaTime > 0 && t.fixedAccumulator + 1e-9 >= t.fixedDeltaTime) {
+        const float step = t.fixedDeltaTime;
+        t.fixedAccumulator -= step;
+        t.fixedTime += step;
+        t.inFixedTimeStep = true;
+        lifecycle_.Run(Lifecycle::kFixed);
+        for (auto& s : systems_) s->FixedStep(step);
+        t.inFixedTimeStep = false;
+    }
+
+    lifecycle_.Run(Lifecycle::kUpdate);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->Update(t.unscaledDeltaTime);
+    scheduler_.ResumeAfterUpdate();
+    lifecycle_.Run(Lifecycle::kLate);
+    scheduler_.ResumeAtEndOfFrame();
+    RunPendingDestroys();
+    scenes_->RunPendingLoads();
+}
+
+void Engine::RunFor(double seconds, double frameDelta) {
+    const double end = time_.realtime + seconds - 1e-9;
+    while (time_.realtime < end) Frame(frameDelta);
+}
+
+void Engine::RunFrames(int frames, double frameDelta) {
+    for (int i = 0; i < frames; ++i) Frame(frameDelta);
+}
+
+void Engine::Destroy(Object& object) {
+    pendingDestroys_.push_back({Ref<Object>(&object), 0});
+}
+
+void Engine::Destroy(Object& object, double delaySeconds) {
+    pendingDestroys_.push_back({Ref<Object>(&object), delaySeconds > 0 ? time_.time + delaySeconds : 0});
+}
+
+void Engine::RunPendingDestroys() {
+    if (pendingDestroys_.empty()) return;
+    destroying_.swap(pendingDestroys_);
+    for (PendingDestroy& p : destroying_) {
+        if (p.when > time_.time) {
+            pendingDestroys_.push_back(p);
+            continue;
+        }
+        if (Object* o = p.target.get()) DestroyNow(*o);
+    }
+    destroying_.clear();
+}
+
+namespace {
+void CallDestroyCallbacks(GameObject& o) {
+    for (auto& c : o.components()) {
+        auto* b = dynamic_cast<Behaviour*>(c.get());
+        if (b && b->awoken() && (b->type().callbacks & kOnDestroy))
+            Lifecycle::Call(*b, &Behaviour::OnDestroy, "OnDestroy");
+    }
+    for (auto& child : o.children()) CallDestroyCallbacks(*child);
+}
+
+void ForgetBehaviours(GameObject& o, Engine& engine) {
+    for (auto& c : o.components()) {
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            engine.scheduler().Forget(*b);
+            engine.lifecycle().Forget(*b);
+        }
+    }
+    for (auto& child : o.children()) ForgetBehaviours(*child, engine);
+}
+}  // namespace
+
+void Engine::DestroyObjectTree(std::unique_ptr<GameObject> owned) {
+    GameObject& o = *owned;
+    o.destroyPending_ = true;
+    o.RefreshActive();  // OnDisable on everything that was enabled
+    CallDestroyCallbacks(o);
+    ForgetBehaviours(o, *this);
+    owned.reset();
+}
+
+void Engine::DestroyNow(Object& object) {
+    if (auto* o = dynamic_cast<GameObject*>(&object)) {
+        std::unique_ptr<GameObject> owned;
+        auto take = [&](std::vector<std::unique_ptr<GameObject>>& from) {
+            auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == o; });
+            if (it != from.end()) {
+                owned = std::move(*it);
+                from.erase(it);
+            }
+        };
+        if (o->parent_) {
+            take(o->parent_->children_);
+        } else if (o->scene_) {
+            take(o->scene_->roots_);
+        }
+        if (!owned) {
+            Log::Error("Destroy: " + o->name + " is a template or not owned by a scene; left alone");
+            return;
+        }
+        DestroyObjectTree(std::move(owned));
+        return;
+    }
+    if (auto* c = dynamic_cast<Component*>(&object)) {
+        GameObject& owner = c->gameObject();
+        if (c == static_cast<Component*>(&owner.transform())) {
+            Log::Error("Destroy: the Transform of " + owner.name + " cannot be removed; destroy the object");
+            return;
+        }
+        if (auto* b = dynamic_cast<Behaviour*>(c)) {
+            if (b->enabledCalled_) {
+                b->enabledCalled_ = false;
+                lifecycle_.Disable(*b);
+                if (b->type().callbacks & kOnDisable) Lifecycle::Call(*b, &Behaviour::OnDisable, "OnDisable");
+            }
+            if (b->awoken() && (b->type().callbacks & kOnDestroy))
+                Lifecycle::Call(*b, &Behaviour::OnDestroy, "OnDestroy");
+            scheduler_.Forget(*b);
+            lifecycle_.Forget(*b);
+        }
+        auto& list = owner.components_;
+        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
+        if (it != list.end()) list.erase(it);
+        return;
+    }
+    Log::Error("Destroy: only objects and components can be destroyed");
+}
+
+void Engine::BroadcastApplicationPause(bool paused) {
+    std::vector<Ref<Behaviour>> targets;
+    auto collect = [&](auto& self, GameObject& o) -> void {
+        if (!o.activeInHierarchy()) return;
+        for (auto& c : o.components())
+            if (c->type().callbacks & kOnApplicationPause)
+                targets.emplace_back(static_cast<Behaviour*>(c.get()));
+        for (auto& child : o.children()) self(self, *child);
+    };
+    scenes_->ForEachScene([&](Scene& s) {
+        for (auto& root : s.roots()) collect(collect, *root);
+    });
+    for (auto& ref : targets) {
+        if (Behaviour* b = ref.get(); b && b->isActiveAndEnabled()) {
+            try {
+                b->OnApplicationPause(paused);
+            } catch (const std::exception& e) {
+                Log::Error(b->type().name + ".OnApplicationPause failed: " + e.what());
+            }
+        }
+    }
+}
+
+void Destroy(Object& object) {
+    Engine::Current().Destroy(object);
+}
+void Destroy(Object& object, double delaySeconds) {
+    Engine::Current().Destroy(object, delaySeconds);
+}
+
+}  // namespace engine

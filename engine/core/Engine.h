@@ -1,0 +1,101 @@
+#pragma once
+
+#include <memory>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class GameObject;
+class Object;
+class SceneManager;
+class TemplateLibrary;
+
+// One running game: its clocks, lifecycle lists, routines, scenes and systems. The frame order is
+// fixed (see Frame). The engine constructed last is the current one until it is destroyed, so a
+// test makes a fresh engine and game code reaches it through the static facades (Time, scenes).
+class Engine {
+public:
+    static constexpr double kDefaultFrameDelta = 1.0 / 60.0;  // seconds
+
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* CurrentOrNull();
+
+    // One frame: clocks, Start, fixed steps (FixedUpdate, systems' steps), Update, systems'
+    // updates, routines and delayed calls, LateUpdate, end-of-frame routines, then destroys and
+    // scene loads.
+    void Frame(double realDelta);
+    // Frames of `frameDelta` real seconds until `seconds` of real time have passed.
+    void RunFor(double seconds, double frameDelta = kDefaultFrameDelta);
+    void RunFrames(int frames, double frameDelta = kDefaultFrameDelta);
+
+    TimeState& time() { return time_; }
+    Scheduler& scheduler() { return scheduler_; }
+    Lifecycle& lifecycle() { return lifecycle_; }
+    SceneManager& scenes() { return *scenes_; }
+    TemplateLibrary& templates() { return *templates_; }
+
+    // Destroyed at the end of the frame: OnDisable, OnDestroy, then every Ref to it is absent.
+    void Destroy(Object& object);
+    void Destroy(Object& object, double delaySeconds);
+    bool buildingScene() const { return buildingScene_; }
+
+    template <class S, class... Args>
+    S& GetOrCreateSystem(Args&&... args) {
+        for (auto& s : systems_)
+            if (auto* typed = dynamic_cast<S*>(s.get())) return *typed;
+        systems_.push_back(std::make_unique<S>(std::forward<Args>(args)...));
+        return static_cast<S&>(*systems_.back());
+    }
+    template <class S>
+    S* FindSystem() const {
+        for (auto& s : systems_)
+            if (auto* typed = dynamic_cast<S*>(s.get())) return typed;
+        return nullptr;
+    }
+
+    // Tells every behaviour that overrides OnApplicationPause.
+    void BroadcastApplicationPause(bool paused);
+
+private:
+    friend class SceneManager;
+    void RunPendingDestroys();
+    void DestroyNow(Object& object);
+    // OnDisable, OnDestroy, then the objects are freed and their Refs read as absent.
+    void DestroyObjectTree(std::unique_ptr<GameObject> owned);
+
+    TimeState time_;
+    Scheduler scheduler_;
+    Lifecycle lifecycle_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<TemplateLibrary> templates_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    struct PendingDestroy {
+        Ref<Object> target;
+        double when;  // scaled time; 0 for the end of this frame
+    };
+    std::vector<PendingDestroy> pendingDestroys_, destroying_;
+    bool buildingScene_ = false;
+    Engine* previous_ = nullptr;
+};
+
+// Shortcuts for game code.
+void Destroy(Object& object);
+void Destroy(Object& object, double delaySeconds);
+template <class T>
+void Destroy(const Ref<T>& ref) {
+    if (T* t = ref.get()) Destroy(*t);
+}
+
+}  // namespace engine

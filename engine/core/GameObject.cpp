@@ -1,0 +1,192 @@
+#include "engine/core/GameObject.h"
+
+#include <stdexcept>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string n) : name(std::move(n)) {
+    auto t = std::unique_ptr<Component>(new Transform());
+    t->gameObject_ = this;
+    t->type_ = &ComponentType::Of<Transform>();
+    t->awoken_ = true;
+    transform_ = static_cast<Transform*>(t.get());
+    components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() {
+    // Children first, then components in reverse, so a component never outlives what it sits on.
+    children_.clear();
+    while (!components_.empty()) components_.pop_back();
+}
+
+std::unique_ptr<GameObject> GameObject::MakeDetached(std::string name, bool isTemplate) {
+    auto o = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+    o->isTemplate_ = isTemplate;
+    return o;
+}
+
+GameObject& GameObject::Create(std::string name, GameObject* parent) {
+    Engine& engine = Engine::Current();
+    auto owned = MakeDetached(std::move(name), parent ? parent->isTemplate_ : false);
+    GameObject& o = *owned;
+    if (parent) {
+        o.parent_ = parent;
+        o.scene_ = parent->scene_;
+        parent->children_.push_back(std::move(owned));
+    } else {
+        Scene& scene = engine.scenes().sceneForNewObjects();
+        o.scene_ = &scene;
+        scene.roots_.push_back(std::move(owned));
+    }
+    if (!engine.buildingScene()) o.RefreshActive();
+    return o;
+}
+
+GameObject& GameObject::root() {
+    GameObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return *o;
+}
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf_ == value) return;
+    activeSelf_ = value;
+    if (Engine* engine = Engine::CurrentOrNull(); engine && !engine->buildingScene()) RefreshActive();
+}
+
+void GameObject::RefreshActive() {
+    const bool now =
+        activeSelf_ && !isTemplate_ && !destroyPending_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) {
+        // Unchanged here, but children created or moved since may still need waking.
+        if (now) {
+            for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive();
+        }
+        return;
+    }
+    activeInHierarchy_ = now;
+    Engine& engine = Engine::Current();
+    Lifecycle& lifecycle = engine.lifecycle();
+    if (now) {
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(components_[i].get());
+            if (!b) continue;
+            Lifecycle::CallAwakeAndEnable(*b);
+            if (!activeInHierarchy_) return;  // a callback deactivated this object again
+            if (b->isActiveAndEnabled()) lifecycle.Enable(*b);
+        }
+        for (std::size_t i = 0; i < children_.size() && activeInHierarchy_; ++i)
+            children_[i]->RefreshActive();
+    } else {
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(components_[i].get());
+            if (!b) continue;
+            engine.scheduler().StopAll(*b);
+            if (b->enabledCalled_) {
+                b->enabledCalled_ = false;
+                lifecycle.Disable(*b);
+                if (b->type().callbacks & kOnDisable) Lifecycle::Call(*b, &Behaviour::OnDisable, "OnDisable");
+            }
+        }
+        for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive();
+    }
+}
+
+void GameObject::SetSceneRecursive(Scene* scene) {
+    scene_ = scene;
+    for (auto& c : children_) c->SetSceneRecursive(scene);
+}
+
+Component& GameObject::AddComponent(const ComponentType& type) {
+    if (!type.create) throw std::logic_error("component type " + type.name + " cannot be created");
+    if (type.name == "Transform") throw std::logic_error("an object has exactly one Transform");
+    std::unique_ptr<Component> c = type.create();
+    c->gameObject_ = this;
+    c->type_ = &type;
+    Component& ref = *c;
+    components_.push_back(std::move(c));
+    auto* b = dynamic_cast<Behaviour*>(&ref);
+    if (!b) {
+        ref.awoken_ = true;
+    } else if (activeInHierarchy_ && !Engine::Current().buildingScene()) {
+        Lifecycle::CallAwakeAndEnable(*b);
+        if (b->isActiveAndEnabled()) Engine::Current().lifecycle().Enable(*b);
+    }
+    return ref;
+}
+
+Component* GameObject::FindComponentOfType(const ComponentType& type) const {
+    for (const auto& c : components_)
+        if (&c->type() == &type) return c.get();
+    return nullptr;
+}
+
+GameObject* GameObject::Find(std::string_view n) {
+    GameObject* found = nullptr;
+    ForEachGameObject([&](GameObject& o) {
+        if (o.name == n) found = &o;
+        return found == nullptr;
+    });
+    return found;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view t) {
+    GameObject* found = nullptr;
+    ForEachGameObject([&](GameObject& o) {
+        if (o.tag == t) found = &o;
+        return found == nullptr;
+    });
+    return found;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view t) {
+    std::vector<GameObject*> out;
+    ForEachGameObject([&](GameObject& o) {
+        if (o.tag == t) out.push_back(&o);
+        return true;
+    });
+    return out;
+}
+
+namespace {
+// Contact events reach disabled behaviours too, so that a handler can enable itself in response.
+template <class F>
+void SendToBehaviours(const GameObject& o, std::uint32_t bit, const char* what, F&& f) {
+    const auto& components = o.components();
+    // Index loop: a handler may add components.
+    for (std::size_t i = 0; i < components.size() && o.activeInHierarchy(); ++i) {
+        Component* c = components[i].get();
+        if (!(c->type().callbacks & bit)) continue;
+        auto* b = static_cast<Behaviour*>(c);
+        try {
+            f(*b);
+        } catch (const std::exception& e) {
+            Log::Error(b->type().name + "." + what + " failed: " + e.what());
+        }
+    }
+}
+}  // namespace
+
+void GameObject::SendTriggerEnter(Collider& other) {
+    SendToBehaviours(*this, kOnTriggerEnter, "OnTriggerEnter",
+                     [&](Behaviour& b) { b.OnTriggerEnter(other); });
+}
+
+void GameObject::SendTriggerExit(Collider& other) {
+    SendToBehaviours(*this, kOnTriggerExit, "OnTriggerExit", [&](Behaviour& b) { b.OnTriggerExit(other); });
+}
+
+void GameObject::SendCollisionEnter(const Collision& collision) {
+    SendToBehaviours(*this, kOnCollisionEnter, "OnCollisionEnter",
+                     [&](Behaviour& b) { b.OnCollisionEnter(collision); });
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Behaviour;
+class GameObject;
+
+// The per-callback lists of one engine and the order in which behaviours wake, start, update
+// and go to sleep. Only behaviours whose type overrides a frame callback sit in its list.
+class Lifecycle {
+public:
+    enum Phase { kFixed = 0, kUpdate = 1, kLate = 2 };
+
+    // Called when a behaviour becomes active and enabled, and when it stops being so.
+    void Enable(Behaviour& b);
+    void Disable(Behaviour& b);
+    void Forget(Behaviour& b);
+
+    void RunStarts();
+    void Run(Phase phase);
+
+    std::size_t listed(Phase phase) const { return lists_[phase].size() - holes_[phase]; }
+
+    // Runs one callback, turning an escaping exception into an error-log line.
+    static void Call(Behaviour& b, void (Behaviour::*callback)(), const char* callbackName);
+    static void CallAwakeAndEnable(Behaviour& b);
+
+private:
+    void Add(Phase phase, Behaviour& b);
+    void Remove(Phase phase, Behaviour& b);
+    void Compact(Phase phase);
+
+    std::vector<Behaviour*> lists_[3];
+    std::size_t holes_[3] = {0, 0, 0};
+    int iterating_[3] = {0, 0, 0};
+    std::vector<Ref<Behaviour>> pendingStart_;
+    std::vector<Ref<Behaviour>> starting_;
+};
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cmath>
+
+namespace engine {
+
+// A screen or interface position in pixels, or any other pair of values.
+struct Vector2 {
+    float x = 0;
+    float y = 0;
+
+    constexpr Vector2() = default;
+    constexpr Vector2(float x_, float y_) : x(x_), y(y_) {}
+
+    constexpr Vector2 operator+(Vector2 o) const { return {x + o.x, y + o.y}; }
+    constexpr Vector2 operator-(Vector2 o) const { return {x - o.x, y - o.y}; }
+    constexpr Vector2 operator*(float s) const { return {x * s, y * s}; }
+    constexpr bool operator==(const Vector2&) const = default;
+    float magnitude() const { return std::sqrt(x * x + y * y); }
+};
+
+}  // namespace engine

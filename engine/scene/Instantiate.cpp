@@ -1,0 +1,106 @@
+#include "engine/scene/Instantiate.h"
+
+#include <stdexcept>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+
+namespace engine {
+
+class Instantiator {
+public:
+    // Copies the hierarchy without waking it, recording old -> new for every object and component.
+    static std::unique_ptr<GameObject> Copy(const GameObject& src, RemapTable& table) {
+        auto copy = GameObject::MakeDetached(src.name, false);
+        copy->tag = src.tag;
+        copy->activeSelf_ = src.activeSelf_;
+        table[&src] = copy.get();
+        for (const auto& c : src.components_) {
+            Component* target;
+            if (c.get() == src.transform_) {
+                target = copy->transform_;
+            } else {
+                const ComponentType& type = c->type();
+                if (!type.create) throw std::logic_error("component type " + type.name + " cannot be copied");
+                std::unique_ptr<Component> made = type.create();
+                made->gameObject_ = copy.get();
+                made->type_ = &type;
+                target = made.get();
+                copy->components_.push_back(std::move(made));
+            }
+            c->type().reflection->CopyFields(c.get(), target);
+            if (auto* sb = dynamic_cast<const Behaviour*>(c.get()))
+                static_cast<Behaviour*>(target)->enabled_ = sb->enabled_;
+            table[c.get()] = target;
+        }
+        for (const auto& child : src.children_) {
+            auto childCopy = Copy(*child, table);
+            childCopy->parent_ = copy.get();
+            copy->children_.push_back(std::move(childCopy));
+        }
+        return copy;
+    }
+
+    static void Remap(GameObject& o, const RemapTable& table) {
+        for (auto& c : o.components_)
+            if (c->type().reflection->holdsRefs()) c->type().reflection->Remap(c.get(), table);
+        for (auto& child : o.children_) Remap(*child, table);
+    }
+
+    static GameObject& Place(std::unique_ptr<GameObject> owned, Transform* parent) {
+        GameObject& o = *owned;
+        if (parent) {
+            GameObject& p = parent->gameObject();
+            o.parent_ = &p;
+            o.SetSceneRecursive(p.scene_);
+            p.children_.push_back(std::move(owned));
+        } else {
+            Scene& scene = Engine::Current().scenes().sceneForNewObjects();
+            o.SetSceneRecursive(&scene);
+            scene.roots_.push_back(std::move(owned));
+        }
+        return o;
+    }
+
+    static void Wake(GameObject& o) {
+        if (!Engine::Current().buildingScene()) o.RefreshActive();
+    }
+};
+
+GameObject& Instantiate(const GameObject& original, Transform* parent) {
+    RemapTable table;
+    std::unique_ptr<GameObject> copy = Instantiator::Copy(original, table);
+    Instantiator::Remap(*copy, table);
+    GameObject& placed = Instantiator::Place(std::move(copy), parent);
+    Instantiator::Wake(placed);
+    return placed;
+}
+
+GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                        Transform* parent) {
+    RemapTable table;
+    std::unique_ptr<GameObject> copy = Instantiator::Copy(original, table);
+    Instantiator::Remap(*copy, table);
+    GameObject& placed = Instantiator::Place(std::move(copy), parent);
+    placed.transform().SetPositionAndRotation(position, rotation);
+    Instantiator::Wake(placed);
+    return placed;
+}
+
+void ForEachGameObject(const std::function<bool(GameObject&)>& visit, bool includeInactive) {
+    auto walk = [&](auto& self, GameObject& o) -> bool {
+        if (!includeInactive && !o.activeInHierarchy()) return true;
+        if (!visit(o)) return false;
+        for (std::size_t i = 0; i < o.children().size(); ++i)
+            if (!self(self, *o.children()[i])) return false;
+        return true;
+    };
+    bool go = true;
+    Engine::Current().scenes().ForEachScene([&](Scene& s) {
+        for (std::size_t i = 0; go && i < s.roots().size(); ++i) go = walk(walk, *s.roots()[i]);
+    });
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+
+namespace testing_support {
+
+// A fresh engine for one test, stepped with a fixed frame delta and a simulated real clock.
+class TestWorld {
+public:
+    static constexpr double kFrame = 1.0 / 60.0;  // seconds
+
+    TestWorld();
+
+    engine::Engine& engine() { return engine_; }
+    engine::TimeState& time() { return engine_.time(); }
+
+    // Registers build index `index` built by `build`, and loads it (switched in at once).
+    void LoadScene(int index, std::function<void(engine::Scene&)> build, std::string name = "Test");
+
+    void Frame(double delta = kFrame) { engine_.Frame(delta); }
+    void Frames(int n, double delta = kFrame) { engine_.RunFrames(n, delta); }
+    void RunFor(double seconds, double delta = kFrame) { engine_.RunFor(seconds, delta); }
+
+private:
+    engine::Engine engine_;
+};
+
+}  // namespace testing_support
