@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+
+namespace engine {
+
+// The game's key-value store of 32-bit ints, floats and texts. Writes are visible at once; Save
+// persists them. With a file, Save replaces it atomically (temp file, fsync, rename, fsync of the
+// folder), so a crash leaves the old or the new state, never a mix. Without a file the store lives
+// in memory only. A file that cannot be read is renamed aside, reported on the error log, and the
+// store starts empty.
+class SettingsStore {
+public:
+    using Value = std::variant<std::int32_t, float, std::string>;
+
+    SettingsStore() = default;  // in memory
+    // In memory when file is empty.
+    explicit SettingsStore(std::optional<std::filesystem::path> file);
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // A key stored with another type reads as the default.
+    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    // The stored text without a copy; valid until that key is next written or deleted.
+    std::optional<std::string_view> FindString(std::string_view key) const;
+
+    void SetInt(std::string_view key, std::int32_t value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Writes the file when something changed since the last save. False (with an error line)
+    // when it could not be written; the values stay in memory either way.
+    bool Save();
+
+    const std::optional<std::filesystem::path>& file() const { return file_; }
+    std::size_t size() const { return values_.size(); }
+
+private:
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+    using Map = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+
+    void Set(std::string_view key, Value value);
+    void Load();
+
+    Map values_;
+    std::optional<std::filesystem::path> file_;
+    bool dirty_ = false;
+};
+
+}  // namespace engine
