@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-namespace engine::test {
+namespace testing_support {
 
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "citydrive-test-XXXXXX").string();
@@ -19,4 +19,4 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-}  // namespace engine::test
+}  // namespace testing_support

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace engine::test {
+namespace testing_support {
 
 // A fresh folder under the system's temp folder, removed with everything in it at destruction.
 class TempDir {
@@ -20,4 +20,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace engine::test
+}  // namespace testing_support

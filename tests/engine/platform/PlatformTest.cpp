@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 
 TEST(PlatformTest, OptionsChooseEachService) {
-    test::TempDir dir;
+    testing_support::TempDir dir;
     PlatformOptions options;
     options.saveFolder = dir.path();
     options.cultureName = "de-DE";
@@ -42,7 +42,7 @@ TEST(PlatformTest, TheSameSeedGivesTheSameDraws) {
 }
 
 TEST(PlatformTest, SettingsAreSavedWhenTheApplicationPausesAndWhenItQuits) {
-    test::TempDir dir;
+    testing_support::TempDir dir;
     PlatformOptions options;
     options.saveFolder = dir.path();
     const auto savedCash = [&] { return SettingsStore(dir / Platform::SettingsFileName).GetInt("Cash", -1); };
@@ -63,7 +63,7 @@ TEST(PlatformTest, SettingsAreSavedWhenTheApplicationPausesAndWhenItQuits) {
 }
 
 TEST(PlatformTest, WithoutAPauseOrQuitUnsavedWritesAreLost) {
-    test::TempDir dir;
+    testing_support::TempDir dir;
     PlatformOptions options;
     options.saveFolder = dir.path();
     {

@@ -86,7 +86,7 @@ TEST(SettingsStoreTest, DeleteRemovesOneKeyAndDeleteAllEveryKey) {
 }
 
 TEST(SettingsStoreTest, SavedValuesAreReadByANewStoreOnTheSameFile) {
-    test::TempDir dir;
+    testing_support::TempDir dir;
     const fs::path file = dir / "settings.json";
     {
         SettingsStore store(file);
@@ -116,7 +116,7 @@ TEST(SettingsStoreTest, SavedValuesAreReadByANewStoreOnTheSameFile) {
 }
 
 TEST(SettingsStoreTest, WritesThatWereNeverSavedAreNotOnDisk) {
-    test::TempDir dir;
+    testing_support::TempDir dir;
     const fs::path file = dir / "settings.json";
     {
         SettingsStore store(file);
@@ -131,7 +131,7 @@ TEST(SettingsStoreTest, WritesThatWereNeverSavedAreNotOnDisk) {
 }
 
 TEST(SettingsStoreTest, DeletesAreSavedToo) {
-    test::TempDir dir;
+    testing_support::TempDir dir;
     const fs::path file = dir / "settings.json";
     {
         SettingsStore store(file);
@@ -147,7 +147,7 @@ TEST(SettingsStoreTest, DeletesAreSavedToo) {
 }
 
 TEST(SettingsStoreTest, SaveCreatesTheFolderAndLeavesNoTempFile) {
-    test::TempDir dir;
+    testing_support::TempDir dir;
     const fs::path file = dir / "save" / "nested" / "settings.json";
     SettingsStore store(file);
     store.SetInt("SelectedCar", 2);
@@ -159,7 +159,7 @@ TEST(SettingsStoreTest, SaveCreatesTheFolderAndLeavesNoTempFile) {
 }
 
 TEST(SettingsStoreTest, ASaveThatCannotBeWrittenIsReportedAndKeepsTheValues) {
-    test::TempDir dir;
+    testing_support::TempDir dir;
     WriteText(dir / "blocker", "a file where the save folder should be");
     const fs::path file = dir / "blocker" / "settings.json";
 
@@ -195,7 +195,7 @@ const CorruptCase CorruptCases[] = {
 TEST(SettingsStoreTest, AnUnreadableFileIsMovedAsideReportedAndDefaultsAreUsed) {
     for (const CorruptCase& c : CorruptCases) {
         SCOPED_TRACE(c.what);
-        test::TempDir dir;
+        testing_support::TempDir dir;
         const fs::path file = dir / "settings.json";
         WriteText(file, c.content);
 
@@ -224,7 +224,7 @@ TEST(SettingsStoreTest, AnUnreadableFileIsMovedAsideReportedAndDefaultsAreUsed) 
 }
 
 TEST(SettingsStoreTest, EarlierFilesMovedAsideAreKept) {
-    test::TempDir dir;
+    testing_support::TempDir dir;
     const fs::path file = dir / "settings.json";
     LogCapture log;
     WriteText(file, "first broken");
@@ -238,7 +238,7 @@ TEST(SettingsStoreTest, EarlierFilesMovedAsideAreKept) {
 }
 
 TEST(SettingsStoreTest, AFolderInPlaceOfTheFileIsMovedAside) {
-    test::TempDir dir;
+    testing_support::TempDir dir;
     const fs::path file = dir / "settings.json";
     fs::create_directory(file);
     LogCapture log;
