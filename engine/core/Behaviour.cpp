@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -27,6 +28,11 @@ void Behaviour::SetEnabled(bool value) {
 }
 
 RoutineHandle Behaviour::StartCoroutine(Routine routine) {
+    if (!gameObject().activeInHierarchy()) {
+        Log::Error("Coroutine couldn't be started because the game object '" + gameObject().name +
+                   "' is inactive!");
+        return {};
+    }
     return Engine::Current().scheduler().Start(*this, std::move(routine));
 }
 

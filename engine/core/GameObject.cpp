@@ -63,28 +63,26 @@ void GameObject::SetActive(bool value) {
 }
 
 void GameObject::RefreshActive() {
-    const bool now =
-        activeSelf_ && !isTemplate_ && !destroyPending_ && (!parent_ || parent_->activeInHierarchy_);
-    if (now == activeInHierarchy_) {
-        // Unchanged here, but children created or moved since may still need waking.
-        if (now) {
-            for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive();
-        }
-        return;
-    }
-    activeInHierarchy_ = now;
+    UpdateActiveFlags();
+    RunActivationCallbacks();
+}
+
+void GameObject::UpdateActiveFlags() {
+    activeInHierarchy_ = activeSelf_ && !isTemplate_ && !destroyPending_ && (!parent_ || parent_->activeInHierarchy_);
+    for (auto& child : children_) child->UpdateActiveFlags();
+}
+
+void GameObject::RunActivationCallbacks() {
     Engine& engine = Engine::Current();
     Lifecycle& lifecycle = engine.lifecycle();
-    if (now) {
+    if (activeInHierarchy_) {
         for (std::size_t i = 0; i < components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(components_[i].get());
-            if (!b) continue;
-            Lifecycle::CallAwakeAndEnable(*b);
             if (!activeInHierarchy_) return;  // a callback deactivated this object again
+            auto* b = dynamic_cast<Behaviour*>(components_[i].get());
+            if (!b || (b->awoken_ && (b->enabledCalled_ || !b->enabled_))) continue;
+            Lifecycle::CallAwakeAndEnable(*b);
             if (b->isActiveAndEnabled()) lifecycle.Enable(*b);
         }
-        for (std::size_t i = 0; i < children_.size() && activeInHierarchy_; ++i)
-            children_[i]->RefreshActive();
     } else {
         for (std::size_t i = 0; i < components_.size(); ++i) {
             auto* b = dynamic_cast<Behaviour*>(components_[i].get());
@@ -96,8 +94,8 @@ void GameObject::RefreshActive() {
                 if (b->type().callbacks & kOnDisable) Lifecycle::Call(*b, &Behaviour::OnDisable, "OnDisable");
             }
         }
-        for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive();
     }
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RunActivationCallbacks();
 }
 
 void GameObject::SetSceneRecursive(Scene* scene) {

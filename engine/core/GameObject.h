@@ -114,6 +114,10 @@ private:
 
     // Recomputes activeInHierarchy and runs the callbacks of the change, children included.
     void RefreshActive();
+    // The two halves: first every flag of the subtree, so that a callback sees the whole
+    // subtree in its new state, then the callbacks.
+    void UpdateActiveFlags();
+    void RunActivationCallbacks();
     void SetSceneRecursive(Scene* scene);
 
     bool activeSelf_ = true;

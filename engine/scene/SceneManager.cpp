@@ -92,8 +92,12 @@ bool SceneManager::Switch(int buildIndex) {
         old->roots_.pop_back();
         engine_.DestroyObjectTree(std::move(root));
     }
-    // Every object of the scene wakes (Awake, OnEnable) before any of them starts.
-    for (std::size_t i = 0; i < active_->roots_.size(); ++i) active_->roots_[i]->RefreshActive();
+    // Every object of the scene is active before the first Awake, and all wake before any starts.
+    // Objects that the build moved to the surviving scene wake with the rest.
+    for (Scene* s : {active_.get(), persistent_.get()})
+        for (auto& root : s->roots_) root->UpdateActiveFlags();
+    for (Scene* s : {active_.get(), persistent_.get()})
+        for (std::size_t i = 0; i < s->roots_.size(); ++i) s->roots_[i]->RunActivationCallbacks();
     return true;
 }
 
