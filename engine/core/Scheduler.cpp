@@ -258,7 +258,9 @@ void Scheduler::RunInvoke(const Timed& entry) {
 }
 
 void Scheduler::DrainHeap(std::vector<Timed>& heap, double now) {
-    while (!heap.empty() && heap.front().when <= now) {
+    // Frame deltas summed in binary drift by a few ulps; a deadline that close counts as reached.
+    constexpr double kTolerance = 1e-9;  // seconds
+    while (!heap.empty() && heap.front().when <= now + kTolerance) {
         std::pop_heap(heap.begin(), heap.end(), Later{});
         const Timed entry = heap.back();
         heap.pop_back();
