@@ -16,14 +16,19 @@ namespace {
 Engine* current = nullptr;
 }
 
-Engine::Engine() : previous_(current) {
+Engine::Engine(const PlatformOptions& platform)
+    : platform_(std::make_unique<Platform>(platform)),
+      platformScope_(std::make_unique<Platform::Scope>(*platform_)),
+      previous_(current) {
     current = this;
+    pauseBroadcast_ = platform_->application.OnPause([this](bool paused) { BroadcastApplicationPause(paused); });
     scenes_ = std::make_unique<SceneManager>(*this);
     templates_ = std::make_unique<TemplateLibrary>();
 }
 
 Engine::~Engine() {
     // Scenes go first, with their callbacks, while systems and the scheduler still exist.
+    pauseBroadcast_.Reset();
     scenes_.reset();
     templates_.reset();
     systems_.clear();

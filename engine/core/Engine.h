@@ -9,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
 
 namespace engine {
 
@@ -24,7 +25,8 @@ class Engine {
 public:
     static constexpr double kDefaultFrameDelta = 1.0 / 60.0;  // seconds
 
-    Engine();
+    Engine() : Engine(PlatformOptions{}) {}
+    explicit Engine(const PlatformOptions& platform);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -45,6 +47,7 @@ public:
     Lifecycle& lifecycle() { return lifecycle_; }
     SceneManager& scenes() { return *scenes_; }
     TemplateLibrary& templates() { return *templates_; }
+    Platform& platform() { return *platform_; }
 
     // Destroyed at the end of the frame: OnDisable, OnDestroy, then every Ref to it is absent.
     void Destroy(Object& object);
@@ -75,6 +78,10 @@ private:
     // OnDisable, OnDestroy, then the objects are freed and their Refs read as absent.
     void DestroyObjectTree(std::unique_ptr<GameObject> owned);
 
+    // The platform outlives everything else here: scenes save settings while they are torn down.
+    std::unique_ptr<Platform> platform_;
+    std::unique_ptr<Platform::Scope> platformScope_;
+    Subscription pauseBroadcast_;
     TimeState time_;
     Scheduler scheduler_;
     Lifecycle lifecycle_;

@@ -15,10 +15,15 @@ class TestWorld {
 public:
     static constexpr double kFrame = 1.0 / 60.0;  // seconds
 
-    TestWorld();
+    // In-memory settings, a fixed clock (2026-03-14 09:26:53), the invariant culture, a reachable
+    // network and a fixed seed, unless the options say otherwise.
+    static engine::PlatformOptions DefaultOptions();
+
+    explicit TestWorld(const engine::PlatformOptions& options = DefaultOptions());
 
     engine::Engine& engine() { return engine_; }
     engine::TimeState& time() { return engine_.time(); }
+    engine::Platform& platform() { return engine_.platform(); }
 
     // Registers build index `index` built by `build`, and loads it (switched in at once).
     void LoadScene(int index, std::function<void(engine::Scene&)> build, std::string name = "Test");

@@ -234,3 +234,28 @@ TEST_F(LifecycleTest, BrokenSceneKeepsTheCurrentOne) {
 }
 
 }  // namespace
+
+namespace {
+
+class PauseListener : public engine::Behaviour {
+public:
+    void OnApplicationPause(bool paused) override { seen.push_back(paused); }
+    std::vector<bool> seen;
+};
+
+TEST(ApplicationPauseTest, ReachesActiveEnabledBehavioursOnly) {
+    testing_support::TestWorld world;
+    PauseListener* awake = nullptr;
+    PauseListener* disabled = nullptr;
+    world.LoadScene(0, [&](engine::Scene&) {
+        awake = &engine::GameObject::Create("a").AddComponent<PauseListener>();
+        disabled = &engine::GameObject::Create("b").AddComponent<PauseListener>();
+        disabled->SetEnabled(false);
+    });
+    world.platform().application.SetPaused(true);
+    world.platform().application.SetPaused(false);
+    EXPECT_EQ(awake->seen, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(disabled->seen.empty());
+}
+
+}  // namespace
