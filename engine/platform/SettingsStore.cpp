@@ -169,32 +169,6 @@ void SettingsStore::Load() {
     }
 }
 
-std::int32_t SettingsStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
-    const auto it = values_.find(key);
-    if (it == values_.end()) return defaultValue;
-    const auto* value = std::get_if<std::int32_t>(&it->second);
-    return value ? *value : defaultValue;
-}
-
-float SettingsStore::GetFloat(std::string_view key, float defaultValue) const {
-    const auto it = values_.find(key);
-    if (it == values_.end()) return defaultValue;
-    const auto* value = std::get_if<float>(&it->second);
-    return value ? *value : defaultValue;
-}
-
-std::optional<std::string_view> SettingsStore::FindString(std::string_view key) const {
-    const auto it = values_.find(key);
-    if (it == values_.end()) return std::nullopt;
-    const auto* value = std::get_if<std::string>(&it->second);
-    if (!value) return std::nullopt;
-    return std::string_view(*value);
-}
-
-std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    return std::string(FindString(key).value_or(defaultValue));
-}
-
 void SettingsStore::Set(std::string_view key, Value value) {
     const auto it = values_.find(key);
     if (it == values_.end()) {

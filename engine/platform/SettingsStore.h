@@ -26,12 +26,24 @@ public:
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // A key stored with another type reads as the default.
-    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
-    float GetFloat(std::string_view key, float defaultValue = 0) const;
-    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    // A key stored with another type reads as the default. Reads are inline: the game reads
+    // some keys every frame.
+    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const {
+        const auto* value = Find<std::int32_t>(key);
+        return value ? *value : defaultValue;
+    }
+    float GetFloat(std::string_view key, float defaultValue = 0) const {
+        const auto* value = Find<float>(key);
+        return value ? *value : defaultValue;
+    }
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const {
+        return std::string(FindString(key).value_or(defaultValue));
+    }
     // The stored text without a copy; valid until that key is next written or deleted.
-    std::optional<std::string_view> FindString(std::string_view key) const;
+    std::optional<std::string_view> FindString(std::string_view key) const {
+        const auto* value = Find<std::string>(key);
+        return value ? std::optional<std::string_view>(*value) : std::nullopt;
+    }
 
     void SetInt(std::string_view key, std::int32_t value);
     void SetFloat(std::string_view key, float value);
@@ -49,14 +61,19 @@ public:
     std::size_t size() const { return values_.size(); }
 
 private:
+    // Not noexcept on purpose: libstdc++ then keeps each node's hash, as it does for
+    // std::hash<std::string>, so a miss does not rehash every key in its bucket.
     struct KeyHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view key) const noexcept {
-            return std::hash<std::string_view>{}(key);
-        }
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
     };
     using Map = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
 
+    template <class T>
+    const T* Find(std::string_view key) const {
+        const auto it = values_.find(key);
+        return it == values_.end() ? nullptr : std::get_if<T>(&it->second);
+    }
     void Set(std::string_view key, Value value);
     void Load();
 
