@@ -1,0 +1,152 @@
+#include "packages/traffic/TrafficSystem.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/Instantiate.h"
+
+namespace packages::traffic {
+
+void TrafficSystem::Reflect(engine::Reflector<TrafficSystem>& r) {
+    r.Field("lanes", &TrafficSystem::lanes)
+        .Field("carTemplates", &TrafficSystem::carTemplates)
+        .Field("carCount", &TrafficSystem::carCount)
+        .Field("seed", &TrafficSystem::seed)
+        .Field("minSpeed", &TrafficSystem::minSpeed)
+        .Field("maxSpeed", &TrafficSystem::maxSpeed)
+        .Field("safeDistance", &TrafficSystem::safeDistance);
+}
+
+void TrafficSystem::Start() {
+    engine::GameObject* existing = engine::GameObject::Find(kContainerName);
+    container_ = existing ? existing : &engine::GameObject::Create(std::string(kContainerName));
+    CollectLanes();
+    SpawnCars();
+}
+
+void TrafficSystem::CollectLanes() {
+    activeLanes_.clear();
+    std::vector<engine::Ref<TrafficLane>> candidates = lanes;
+    if (candidates.empty()) {
+        engine::ForEachGameObject([&](engine::GameObject& o) {
+            for (TrafficLane* lane : o.GetComponents<TrafficLane>()) candidates.emplace_back(lane);
+            return true;
+        });
+    }
+    for (auto& lane : candidates) {
+        if (!lane) continue;
+        lane->Rebuild();
+        if (lane->valid()) activeLanes_.push_back(lane);
+    }
+}
+
+void TrafficSystem::SpawnCars() {
+    if (activeLanes_.empty() || carCount <= 0) return;
+    engine::Random random(static_cast<std::uint64_t>(seed));
+    float totalLength = 0;
+    for (auto& lane : activeLanes_) totalLength += lane->length();
+
+    for (int i = 0; i < carCount; ++i) {
+        // A lane in proportion to its length, then a free spot on it; a crowded city gets fewer cars.
+        constexpr int kAttempts = 20;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            float pick = random.Range(0.0f, totalLength);
+            std::size_t laneIndex = 0;
+            while (laneIndex + 1 < activeLanes_.size() && pick > activeLanes_[laneIndex]->length()) {
+                pick -= activeLanes_[laneIndex]->length();
+                ++laneIndex;
+            }
+            TrafficLane& lane = *activeLanes_[laneIndex];
+            const float distance = lane.Wrap(random.Range(0.0f, lane.length()));
+            const bool free = std::none_of(cars_.begin(), cars_.end(), [&](const engine::Ref<TrafficCar>& c) {
+                if (!c || c->lane_.get() != &lane) return false;
+                float gap = std::abs(c->distance_ - distance);
+                if (lane.loop) gap = std::min(gap, lane.length() - gap);
+                return gap < safeDistance;
+            });
+            if (!free) continue;
+            engine::GameObject& object = MakeCar(random.Range(0, std::max<int>(1, carTemplates.size())));
+            TrafficCar* car = object.GetComponent<TrafficCar>();
+            if (!car) car = &object.AddComponent<TrafficCar>();
+            car->cruiseSpeed = std::min(random.Range(minSpeed, maxSpeed), lane.speedLimit);
+            car->lane_ = &lane;
+            car->distance_ = distance;
+            car->speed_ = car->cruiseSpeed;
+            Place(*car);
+            cars_.emplace_back(car);
+            break;
+        }
+    }
+}
+
+engine::GameObject& TrafficSystem::MakeCar(int index) {
+    engine::Transform* parent = container_ ? &container_->transform() : nullptr;
+    if (index < static_cast<int>(carTemplates.size())) {
+        if (const engine::GameObject* original = carTemplates[index].get())
+            return engine::Instantiate(*original, parent);
+    }
+    return engine::GameObject::Create("TrafficCar", container_.get());
+}
+
+void TrafficSystem::Place(TrafficCar& car) {
+    if (!car.lane_) return;
+    engine::Vector3 position, forward;
+    car.lane_->PoseAt(car.distance_, position, forward);
+    if (forward.sqrMagnitude() > 0)
+        car.transform().SetPositionAndRotation(position, engine::Quaternion::LookRotation(forward));
+    else
+        car.transform().SetPosition(position);
+}
+
+void TrafficSystem::Update() {
+    const float dt = engine::Time::deltaTime();
+    if (dt <= 0) return;
+
+    std::erase_if(cars_, [](const engine::Ref<TrafficCar>& c) { return !c || !c->lane_; });
+    byLane_.clear();
+    for (auto& ref : cars_) {
+        TrafficCar* car = ref.get();
+        if (car->isActiveAndEnabled()) byLane_.push_back(car);
+    }
+    // Cars of one lane side by side, ordered along it, so each one's leader is the next entry.
+    std::sort(byLane_.begin(), byLane_.end(), [](const TrafficCar* a, const TrafficCar* b) {
+        if (a->lane_.key() != b->lane_.key()) return a->lane_.key() < b->lane_.key();
+        return a->distance_ < b->distance_;
+    });
+
+    for (std::size_t first = 0, i = 0; i < byLane_.size(); ++i) {
+        TrafficCar& car = *byLane_[i];
+        const TrafficLane& lane = *car.lane_;
+        if (byLane_[first]->lane_.key() != car.lane_.key()) first = i;
+        const bool hasNext = i + 1 < byLane_.size() && byLane_[i + 1]->lane_.key() == car.lane_.key();
+
+        float gap = std::numeric_limits<float>::infinity();
+        if (hasNext)
+            gap = byLane_[i + 1]->distance_ - car.distance_;
+        else if (lane.loop && first != i)
+            gap = byLane_[first]->distance_ + lane.length() - car.distance_;
+
+        float desired = std::min(car.cruiseSpeed, lane.speedLimit);
+        if (gap < safeDistance)
+            desired = 0;
+        else if (gap < 2 * safeDistance)
+            desired *= (gap - safeDistance) / safeDistance;
+
+        if (car.speed_ < desired)
+            car.speed_ = std::min(desired, car.speed_ + car.acceleration * dt);
+        else
+            car.speed_ = std::max(desired, car.speed_ - car.deceleration * dt);
+
+        float next = car.distance_ + car.speed_ * dt;
+        // An open lane sends its cars round again from the first waypoint.
+        if (!lane.loop && next >= lane.length()) next = 0;
+        car.distance_ = lane.Wrap(next);
+        Place(car);
+    }
+}
+
+}  // namespace packages::traffic

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "packages/traffic/TrafficCar.h"
+#include "packages/traffic/TrafficLane.h"
+
+namespace packages::traffic {
+
+// The city's ambient traffic. When started it creates "TrafficCarsContainer", places `carCount`
+// cars from `carTemplates` on the lanes (the same seed gives the same traffic), and then drives
+// them along their lanes every frame, each keeping its distance to the car ahead.
+class TrafficSystem : public engine::Behaviour {
+public:
+    static constexpr std::string_view TypeName = "TrafficSystem";
+    static constexpr std::string_view kContainerName = "TrafficCarsContainer";
+
+    std::vector<engine::Ref<TrafficLane>> lanes;  // empty: every lane in the scene
+    std::vector<engine::Ref<engine::GameObject>> carTemplates;
+    int carCount = 20;
+    int seed = 1;
+    float minSpeed = 6;       // metres per second
+    float maxSpeed = 12;      // metres per second
+    float safeDistance = 10;  // metres kept to the car ahead, bumper to bumper plus margin
+
+    static void Reflect(engine::Reflector<TrafficSystem>& r);
+
+    void Start() override;
+    void Update() override;
+
+    engine::Ref<engine::GameObject> container() const { return container_; }
+    const std::vector<engine::Ref<TrafficCar>>& cars() const { return cars_; }
+
+private:
+    void CollectLanes();
+    void SpawnCars();
+    engine::GameObject& MakeCar(int index);
+    void Place(TrafficCar& car);
+
+    engine::Ref<engine::GameObject> container_;
+    std::vector<engine::Ref<TrafficLane>> activeLanes_;
+    std::vector<engine::Ref<TrafficCar>> cars_;
+    std::vector<TrafficCar*> byLane_;  // reused each frame
+};
+
+}  // namespace packages::traffic

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "packages/traffic/TrafficSystem.h"
+#include "tests/support/TestWorld.h"
+
+using engine::GameObject;
+using engine::Vector3;
+using packages::traffic::TrafficCar;
+using packages::traffic::TrafficLane;
+using packages::traffic::TrafficSystem;
+
+namespace {
+
+// A 100 m square loop through four corner waypoints at road height 0.
+void BuildSquareLane(float side = 100) {
+    auto& lane = GameObject::Create("Lane");
+    lane.AddComponent<TrafficLane>();
+    const Vector3 corners[] = {{0, 0, 0}, {0, 0, side}, {side, 0, side}, {side, 0, 0}};
+    for (const Vector3& c : corners) GameObject::Create("Waypoint", &lane).transform().SetPosition(c);
+}
+
+// Distance from p to the square's outline in the ground plane.
+float DistanceToSquare(Vector3 p, float side = 100) {
+    const float dx = std::min(std::abs(p.x), std::abs(p.x - side));
+    const float dz = std::min(std::abs(p.z), std::abs(p.z - side));
+    const bool insideX = p.x >= 0 && p.x <= side, insideZ = p.z >= 0 && p.z <= side;
+    if (insideX && insideZ) return std::min(dx, dz);
+    return std::hypot(insideX ? 0 : dx, insideZ ? 0 : dz);
+}
+
+std::vector<Vector3> CarPositions(const TrafficSystem& traffic) {
+    std::vector<Vector3> out;
+    for (const auto& car : traffic.cars()) out.push_back(car->transform().position());
+    return out;
+}
+
+TrafficSystem& MakeTraffic(testing_support::TestWorld& world, int seed, int count) {
+    TrafficSystem* made = nullptr;
+    world.LoadScene(2, [&](engine::Scene&) {
+        BuildSquareLane();
+        auto& traffic = GameObject::Create("Traffic").AddComponent<TrafficSystem>();
+        traffic.seed = seed;
+        traffic.carCount = count;
+        made = &traffic;
+    });
+    world.Frame();
+    return *made;
+}
+
+}  // namespace
+
+TEST(TrafficSystem, CarsLiveUnderTheNamedContainerAndFollowTheLane) {
+    testing_support::TestWorld world;
+    TrafficSystem& traffic = MakeTraffic(world, 7, 6);
+
+    GameObject* container = GameObject::Find("TrafficCarsContainer");
+    ASSERT_NE(container, nullptr);
+    ASSERT_EQ(traffic.cars().size(), 6u);
+    for (const auto& car : traffic.cars()) EXPECT_EQ(car->gameObject().parent(), container);
+
+    const auto before = CarPositions(traffic);
+    world.RunFor(3);
+    const auto after = CarPositions(traffic);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_GT(Vector3::Distance(before[i], after[i]), 5.0f) << "car " << i << " stood still";
+        EXPECT_LT(DistanceToSquare(after[i]), 0.01f) << "car " << i << " left its lane";
+        const Vector3 ahead = after[i] + traffic.cars()[i]->transform().forward();
+        EXPECT_LT(DistanceToSquare(ahead), 0.01f) << "car " << i << " does not face along its lane";
+    }
+}
+
+TEST(TrafficSystem, SameSeedGivesTheSameTrafficAndAnotherSeedDiffers) {
+    auto run = [](int seed) {
+        testing_support::TestWorld world;
+        TrafficSystem& traffic = MakeTraffic(world, seed, 8);
+        world.RunFor(2);
+        return CarPositions(traffic);
+    };
+    const auto a = run(3), b = run(3), c = run(4);
+    ASSERT_EQ(a.size(), 8u);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+}
+
+TEST(TrafficSystem, AFastCarQueuesBehindASlowOneInsteadOfPassingThrough) {
+    testing_support::TestWorld world;
+    TrafficSystem& traffic = MakeTraffic(world, 1, 2);
+    ASSERT_EQ(traffic.cars().size(), 2u);
+    TrafficCar& a = *traffic.cars()[0];
+    TrafficCar& b = *traffic.cars()[1];
+    TrafficCar& slow = a.distance() > b.distance() ? a : b;
+    TrafficCar& fast = &slow == &a ? b : a;
+    slow.cruiseSpeed = 2;
+    fast.cruiseSpeed = 15;
+
+    const float length = slow.lane()->length();
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+        world.Frame();
+        float gap = slow.distance() - fast.distance();
+        if (gap < 0) gap += length;
+        ASSERT_GE(gap, traffic.safeDistance * 0.9f) << "frame " << frame;
+    }
+}
+
+TEST(TrafficSystem, AHiddenContainerStopsItsCars) {
+    testing_support::TestWorld world;
+    TrafficSystem& traffic = MakeTraffic(world, 2, 3);
+    GameObject::Find("TrafficCarsContainer")->SetActive(false);
+    std::vector<float> distances;
+    for (const auto& car : traffic.cars()) distances.push_back(car->distance());
+    world.RunFor(1);
+    for (std::size_t i = 0; i < distances.size(); ++i) EXPECT_EQ(traffic.cars()[i]->distance(), distances[i]);
+}
