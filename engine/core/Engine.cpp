@@ -21,7 +21,8 @@ Engine::Engine(const PlatformOptions& platform)
       platformScope_(std::make_unique<Platform::Scope>(*platform_)),
       previous_(current) {
     current = this;
-    pauseBroadcast_ = platform_->application.OnPause([this](bool paused) { BroadcastApplicationPause(paused); });
+    pauseBroadcast_ =
+        platform_->application.OnPause([this](bool paused) { BroadcastApplicationPause(paused); });
     scenes_ = std::make_unique<SceneManager>(*this);
     templates_ = std::make_unique<TemplateLibrary>();
 }

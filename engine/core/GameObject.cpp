@@ -68,7 +68,8 @@ void GameObject::RefreshActive() {
 }
 
 void GameObject::UpdateActiveFlags() {
-    activeInHierarchy_ = activeSelf_ && !isTemplate_ && !destroyPending_ && (!parent_ || parent_->activeInHierarchy_);
+    activeInHierarchy_ =
+        activeSelf_ && !isTemplate_ && !destroyPending_ && (!parent_ || parent_->activeInHierarchy_);
     for (auto& child : children_) child->UpdateActiveFlags();
 }
 

@@ -71,12 +71,10 @@ TEST_F(LifecycleTest, AwakeSeesObjectsBuiltLaterInTheScene) {
 }
 
 TEST_F(LifecycleTest, ReloadDestroysOldSceneThenWakesNewOne) {
-    world.engine().scenes().Register(1, "One", [](engine::Scene&) {
-        engine::GameObject::Create("one").AddComponent<Recorder>();
-    });
-    world.engine().scenes().Register(2, "Two", [](engine::Scene&) {
-        engine::GameObject::Create("two").AddComponent<Recorder>();
-    });
+    world.engine().scenes().Register(
+        1, "One", [](engine::Scene&) { engine::GameObject::Create("one").AddComponent<Recorder>(); });
+    world.engine().scenes().Register(
+        2, "Two", [](engine::Scene&) { engine::GameObject::Create("two").AddComponent<Recorder>(); });
     world.engine().scenes().LoadScene(1);
     world.Frame();  // the load happens at the end of this frame
     world.Frame();
@@ -85,7 +83,8 @@ TEST_F(LifecycleTest, ReloadDestroysOldSceneThenWakesNewOne) {
     world.engine().scenes().LoadScene(2);
     EXPECT_TRUE(journal.empty()) << "a load waits for the end of the frame";
     world.Frame();
-    EXPECT_EQ(journal, (std::vector<std::string>{"one.OnDisable", "one.OnDestroy", "two.Awake", "two.OnEnable"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"one.OnDisable", "one.OnDestroy", "two.Awake", "two.OnEnable"}));
     EXPECT_EQ(world.engine().scenes().activeBuildIndex(), 2);
     world.Frame();
     EXPECT_EQ(journal.back(), "two.Start");
@@ -101,8 +100,8 @@ TEST_F(LifecycleTest, InstantiateWakesAtOnceAndStartsBeforeFirstUpdate) {
     EXPECT_EQ(copy.name, "proto");
     EXPECT_EQ(journal, (std::vector<std::string>{"proto.Awake", "proto.OnEnable"}));
     world.Frame();
-    EXPECT_EQ(journal, (std::vector<std::string>{"proto.Awake", "proto.OnEnable", "proto.Start", "proto.Update",
-                                                 "proto.LateUpdate"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"proto.Awake", "proto.OnEnable", "proto.Start",
+                                                 "proto.Update", "proto.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, DeactivationDisablesChildrenAndReactivationDoesNotAwakeAgain) {
@@ -150,7 +149,8 @@ TEST_F(LifecycleTest, DisabledBehaviourGetsNoUpdatesAndStartsWhenEnabled) {
     EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake"}));
     r->SetEnabled(true);
     world.Frame();
-    EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, DestroyTakesEffectAtFrameEndAndRefsReadAbsent) {

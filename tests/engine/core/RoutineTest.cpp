@@ -71,7 +71,8 @@ public:
 class RoutineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        world.LoadScene(0, [this](engine::Scene&) { host = &engine::GameObject::Create("host").AddComponent<Host>(); });
+        world.LoadScene(
+            0, [this](engine::Scene&) { host = &engine::GameObject::Create("host").AddComponent<Host>(); });
         world.Frame();  // frame 1: Start
     }
     TestWorld world;
@@ -98,7 +99,8 @@ TEST_P(TimedWaitTest, EndsOnTheExpectedFrame) {
         EXPECT_TRUE(host->events.empty());
     } else {
         ASSERT_EQ(host->events.size(), 1u);
-        EXPECT_EQ(host->events[0], std::string(c.realtime ? "real@" : "scaled@") + std::to_string(c.expectedFrame));
+        EXPECT_EQ(host->events[0],
+                  std::string(c.realtime ? "real@" : "scaled@") + std::to_string(c.expectedFrame));
     }
 }
 
@@ -122,7 +124,8 @@ TEST_F(RoutineTest, NestedRoutineRunsInsideItsParent) {
     (void)host->StartCoroutine(host->Parent());
     EXPECT_EQ(host->events, (std::vector<std::string>{"parent begins", "child begins"}));
     world.RunFor(0.6);
-    EXPECT_EQ(host->events, (std::vector<std::string>{"parent begins", "child begins", "child ends", "parent ends"}));
+    EXPECT_EQ(host->events,
+              (std::vector<std::string>{"parent begins", "child begins", "child ends", "parent ends"}));
 }
 
 TEST_F(RoutineTest, EndOfFrameResumesAfterLateUpdateOfTheSameFrame) {

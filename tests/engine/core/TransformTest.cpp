@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+using engine::Quaternion;
+using engine::Vector3;
+
+void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+class TransformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world.LoadScene(0, [this](engine::Scene&) {
+            parent = &engine::GameObject::Create("parent");
+            child = &engine::GameObject::Create("child");
+        });
+    }
+    testing_support::TestWorld world;
+    engine::GameObject* parent = nullptr;
+    engine::GameObject* child = nullptr;
+};
+
+TEST_F(TransformTest, ParentingKeepsTheWorldPoseUnlessTold) {
+    parent->transform().SetPosition({10, 0, 0});
+    parent->transform().SetRotation(Quaternion::Euler(0, 90, 0));
+    child->transform().SetPosition({10, 0, 5});
+
+    child->transform().SetParent(&parent->transform());
+    ExpectNear(child->transform().position(), {10, 0, 5});
+    ExpectNear(child->transform().localPosition, {-5, 0, 0});
+
+    parent->transform().SetPosition({0, 0, 0});
+    ExpectNear(child->transform().position(), {0, 0, 5});  // rides along with its parent
+
+    child->transform().SetParent(nullptr, false);
+    ExpectNear(child->transform().position(), {-5, 0, 0});  // local values kept as world values
+    EXPECT_EQ(child->parent(), nullptr);
+    EXPECT_EQ(parent->transform().childCount(), 0);
+}
+
+TEST_F(TransformTest, AxesFollowTheRotation) {
+    child->transform().SetRotation(Quaternion::Euler(0, 90, 0));
+    ExpectNear(child->transform().forward(), {1, 0, 0});
+    ExpectNear(child->transform().right(), {0, 0, -1});
+    ExpectNear(child->transform().up(), {0, 1, 0});
+    ExpectNear(child->transform().TransformDirection({0, 0, 2}), {2, 0, 0});
+    ExpectNear(child->transform().InverseTransformDirection({2, 0, 0}), {0, 0, 2});
+}
+
+TEST_F(TransformTest, LocalEulerAnglesAreReportedFrom0To360) {
+    struct Case {
+        Vector3 set;
+        Vector3 reported;
+    };
+    const Case cases[] = {
+        {{0, -90, 0}, {0, 270, 0}},   {{0, 450, 0}, {0, 90, 0}},  {{-10, 0, 0}, {350, 0, 0}},
+        {{30, 45, 60}, {30, 45, 60}}, {{0, 0, -30}, {0, 0, 330}}, {{0, 0, 0}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        child->transform().SetLocalEulerAngles(c.set);
+        const Vector3 e = child->transform().localEulerAngles();
+        EXPECT_GE(e.y, 0.0f);
+        EXPECT_LT(e.y, 360.0f);
+        ExpectNear(e, c.reported, 1e-2f);
+    }
+}
+
+TEST_F(TransformTest, LookAtFacesTheTarget) {
+    child->transform().SetPosition({0, 0, 0});
+    child->transform().LookAt(Vector3{5, 0, 5});
+    ExpectNear(child->transform().forward(), Vector3{1, 0, 1}.normalized());
+    ExpectNear(child->transform().eulerAngles(), {0, 45, 0}, 1e-2f);
+}
+
+TEST_F(TransformTest, ReparentingUnderAnInactiveParentDeactivates) {
+    parent->SetActive(false);
+    child->transform().SetParent(&parent->transform());
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_THROW(parent->transform().SetParent(&child->transform()), std::logic_error);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+struct Slot {
+    engine::Ref<engine::GameObject> target;
+    int weight = 0;
+    static void Reflect(engine::Reflector<Slot>& r) {
+        r.Field("target", &Slot::target).Field("weight", &Slot::weight);
+    }
+};
+
+class Linker : public engine::Behaviour {
+public:
+    engine::Ref<engine::GameObject> wheel;       // inside the copied hierarchy
+    engine::Ref<engine::Transform> wheelPivot;   // a component inside it
+    engine::Ref<engine::GameObject> spawnPoint;  // outside it
+    engine::Ref<Linker> self;
+    std::vector<Slot> slots;
+    float speed = 0;
+    int notReflected = 0;
+
+    static void Reflect(engine::Reflector<Linker>& r) {
+        r.Field("wheel", &Linker::wheel)
+            .Field("wheelPivot", &Linker::wheelPivot)
+            .Field("spawnPoint", &Linker::spawnPoint)
+            .Field("self", &Linker::self)
+            .Field("slots", &Linker::slots)
+            .Field("speed", &Linker::speed);
+    }
+};
+
+class InstantiateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world.LoadScene(0, [this](engine::Scene&) { spawn = &engine::GameObject::Create("spawn"); });
+        car = &world.engine().templates().Create("car");
+        car->tag = "Player";
+        wheel = &engine::GameObject::Create("wheel", car);
+        wheel->transform().localPosition = {1, 0, 2};
+        linker = &car->AddComponent<Linker>();
+        linker->wheel = wheel;
+        linker->wheelPivot = &wheel->transform();
+        linker->spawnPoint = spawn;
+        linker->self = linker;
+        linker->slots = {Slot{wheel, 3}, Slot{spawn, 4}};
+        linker->speed = 12.5f;
+        linker->notReflected = 7;
+    }
+    testing_support::TestWorld world;
+    engine::GameObject* spawn = nullptr;
+    engine::GameObject* car = nullptr;
+    engine::GameObject* wheel = nullptr;
+    Linker* linker = nullptr;
+};
+
+TEST_F(InstantiateTest, InternalReferencesFollowTheCopyAndOutsideOnesStay) {
+    engine::GameObject& copy = engine::Instantiate(*car, {10, 0, 0}, engine::Quaternion::identity());
+    auto* l = copy.GetComponent<Linker>();
+    ASSERT_NE(l, nullptr);
+    engine::GameObject* copiedWheel = copy.children().at(0).get();
+
+    EXPECT_EQ(l->wheel.get(), copiedWheel);
+    EXPECT_EQ(l->wheelPivot.get(), &copiedWheel->transform());
+    EXPECT_EQ(l->self.get(), l);
+    EXPECT_EQ(l->spawnPoint.get(), spawn);
+    ASSERT_EQ(l->slots.size(), 2u);
+    EXPECT_EQ(l->slots[0].target.get(), copiedWheel);
+    EXPECT_EQ(l->slots[0].weight, 3);
+    EXPECT_EQ(l->slots[1].target.get(), spawn);
+    EXPECT_FLOAT_EQ(l->speed, 12.5f);
+    EXPECT_EQ(l->notReflected, 0) << "only reflected fields are copied";
+    EXPECT_EQ(copy.tag, "Player");
+
+    EXPECT_EQ(copiedWheel->transform().position(), (engine::Vector3{11, 0, 2}));
+    EXPECT_EQ(linker->wheel.get(), wheel) << "the template is untouched";
+}
+
+TEST_F(InstantiateTest, CopiesOfACopyAreIndependent) {
+    engine::GameObject& first = engine::Instantiate(*car);
+    engine::GameObject& second = engine::Instantiate(first);
+    EXPECT_EQ(second.GetComponent<Linker>()->wheel.get(), second.children()[0].get());
+    engine::Destroy(first);
+    world.Frame();
+    EXPECT_TRUE(second.GetComponent<Linker>()->wheel);
+}
+
+TEST_F(InstantiateTest, InactiveTemplateChildStaysInactive) {
+    wheel->SetActive(false);
+    engine::GameObject& copy = engine::Instantiate(*car);
+    EXPECT_TRUE(copy.activeInHierarchy());
+    EXPECT_FALSE(copy.children()[0]->activeSelf());
+    EXPECT_EQ(copy.GetComponentInChildren<engine::Transform>(), &copy.transform());
+}
+
+TEST(ReferenceTest, AbsentAfterDestroyAndNeverReusedByALaterObject) {
+    engine::Ref<engine::GameObject> stale;
+    {
+        testing_support::TestWorld world;
+        world.LoadScene(0, [](engine::Scene&) { engine::GameObject::Create("old"); });
+        stale = engine::GameObject::Find("old");
+        ASSERT_TRUE(stale);
+    }
+    EXPECT_FALSE(stale) << "the engine that owned it is gone";
+    testing_support::TestWorld next;
+    for (int i = 0; i < 100; ++i)
+        next.LoadScene(i, [](engine::Scene&) { engine::GameObject::Create("new"); });
+    EXPECT_FALSE(stale);
+}
+
+TEST(FindTest, OnlyActiveObjectsAreFound) {
+    testing_support::TestWorld world;
+    world.LoadScene(0, [](engine::Scene&) {
+        auto& parent = engine::GameObject::Create("parent");
+        auto& hidden = engine::GameObject::Create("hidden", &parent);
+        hidden.tag = "CheckPoint";
+        hidden.AddComponent<Linker>();
+        auto& shown = engine::GameObject::Create("shown");
+        shown.tag = "CheckPoint";
+        hidden.SetActive(false);
+    });
+    EXPECT_EQ(engine::GameObject::Find("hidden"), nullptr);
+    EXPECT_EQ(engine::GameObject::FindWithTag("CheckPoint")->name, "shown");
+    EXPECT_EQ(engine::GameObject::FindGameObjectsWithTag("CheckPoint").size(), 1u);
+    EXPECT_EQ(engine::FindObjectOfType<Linker>(), nullptr);
+    EXPECT_EQ(engine::GameObject::Find("parent")->GetComponentInChildren<Linker>(), nullptr);
+    EXPECT_NE(engine::GameObject::Find("parent")->GetComponentInChildren<Linker>(true), nullptr);
+}
+
+}  // namespace
