@@ -46,7 +46,16 @@ Engine* Engine::CurrentOrNull() {
 }
 
 void Engine::Frame(double realDelta) {
-    if (realDelta < 0) realDelta = 0;
+    // A test or benchmark may hold several engines; the one stepping is the current one.
+    struct MakeCurrent {
+        Engine* outer;
+        explicit MakeCurrent(Engine* e) : outer(current) { current = e; }
+        ~MakeCurrent() { current = outer; }
+    } scope(this);
+    FrameSteps(realDelta < 0 ? 0 : realDelta);
+}
+
+void Engine::FrameSteps(double realDelta) {
     TimeState& t = time_;
     ++t.frameCount;
     t.unscaledDeltaTime = static_cast<float>(realDelta);

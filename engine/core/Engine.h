@@ -73,6 +73,7 @@ public:
 
 private:
     friend class SceneManager;
+    void FrameSteps(double realDelta);
     void RunPendingDestroys();
     void DestroyNow(Object& object);
     // OnDisable, OnDestroy, then the objects are freed and their Refs read as absent.

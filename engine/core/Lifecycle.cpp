@@ -11,7 +11,19 @@ namespace engine {
 
 namespace {
 constexpr std::uint32_t kPhaseBits[3] = {kFixedUpdate, kUpdate, kLateUpdate};
+
+class Removed final : public Behaviour {
+public:
+    void FixedUpdate() override {}
+    void Update() override {}
+    void LateUpdate() override {}
+};
+
+Behaviour* RemovedEntry() {
+    static Removed removed;
+    return &removed;
 }
+}  // namespace
 
 void Lifecycle::Call(Behaviour& b, void (Behaviour::*callback)(), const char* callbackName) {
     try {
@@ -57,28 +69,46 @@ void Lifecycle::Forget(Behaviour& b) {
 }
 
 void Lifecycle::Add(Phase phase, Behaviour& b) {
-    b.phaseSlot_[phase] = static_cast<std::int32_t>(lists_[phase].size());
-    lists_[phase].push_back(&b);
+    auto& list = lists_[phase];
+    if (iterating_[phase] > 0) {
+        b.phaseSlot_[phase] = static_cast<std::int32_t>(list.size() + added_[phase].size());
+        added_[phase].push_back(&b);
+        return;
+    }
+    b.phaseSlot_[phase] = static_cast<std::int32_t>(list.size());
+    list.push_back(&b);
 }
 
 void Lifecycle::Remove(Phase phase, Behaviour& b) {
-    const auto slot = b.phaseSlot_[phase];
+    const auto slot = static_cast<std::size_t>(b.phaseSlot_[phase]);
     b.phaseSlot_[phase] = -1;
-    // Leave a hole; the list closes up after its next pass, keeping the order of the rest.
-    lists_[phase][slot] = nullptr;
-    ++holes_[phase];
+    auto& list = lists_[phase];
+    if (slot < list.size()) {
+        list[slot] = RemovedEntry();
+        ++holes_[phase];
+    } else {
+        added_[phase][slot - list.size()] = nullptr;
+    }
 }
 
 void Lifecycle::Compact(Phase phase) {
-    if (holes_[phase] == 0) return;
     auto& list = lists_[phase];
+    auto& added = added_[phase];
+    if (holes_[phase] == 0 && added.empty()) return;
+    Behaviour* const removed = RemovedEntry();
     std::size_t out = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!list[i]) continue;
+        if (list[i] == removed) continue;
         list[i]->phaseSlot_[phase] = static_cast<std::int32_t>(out);
         list[out++] = list[i];
     }
     list.resize(out);
+    for (Behaviour* b : added) {
+        if (!b) continue;
+        b->phaseSlot_[phase] = static_cast<std::int32_t>(list.size());
+        list.push_back(b);
+    }
+    added.clear();
     holes_[phase] = 0;
 }
 
@@ -100,23 +130,44 @@ void Lifecycle::RunStarts() {
     }
 }
 
-void Lifecycle::Run(Phase phase) {
-    static constexpr void (Behaviour::*kCallbacks[3])() = {&Behaviour::FixedUpdate, &Behaviour::Update,
-                                                           &Behaviour::LateUpdate};
-    static constexpr const char* kNames[3] = {"FixedUpdate", "Update", "LateUpdate"};
-    auto& list = lists_[phase];
-    const auto callback = kCallbacks[phase];
-    ++iterating_[phase];
-    // Behaviours added during the pass wait for the next one.
-    const std::size_t n = list.size();
+namespace {
+// One loop per callback with a direct virtual call: a call through a member pointer, a null test
+// or a guessed target would each cost a good part of the dispatch itself.
+template <int P>
+__attribute__((optimize("no-devirtualize-speculatively"))) void Dispatch(Behaviour* const* list,
+                                                                         std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
-        if (Behaviour* b = list[i]) {
-            try {
-                (b->*callback)();
-            } catch (const std::exception& e) {
-                Log::Error(std::string(b->type().name) + "." + kNames[phase] + " failed: " + e.what());
+        Behaviour* b = list[i];
+        try {
+            if constexpr (P == Lifecycle::kFixed) {
+                b->FixedUpdate();
+            } else if constexpr (P == Lifecycle::kUpdate) {
+                b->Update();
+            } else {
+                b->LateUpdate();
             }
+        } catch (const std::exception& e) {
+            static constexpr const char* kNames[3] = {"FixedUpdate", "Update", "LateUpdate"};
+            Log::Error(std::string(b->type().name) + "." + kNames[P] + " failed: " + e.what());
         }
+    }
+}
+}  // namespace
+
+void Lifecycle::Run(Phase phase) {
+    auto& list = lists_[phase];
+    // A nested pass (a callback stepping the engine) sees the list as it stands.
+    ++iterating_[phase];
+    switch (phase) {
+        case kFixed:
+            Dispatch<kFixed>(list.data(), list.size());
+            break;
+        case kUpdate:
+            Dispatch<kUpdate>(list.data(), list.size());
+            break;
+        case kLate:
+            Dispatch<kLate>(list.data(), list.size());
+            break;
     }
     --iterating_[phase];
     if (iterating_[phase] == 0) Compact(phase);

@@ -24,7 +24,9 @@ public:
     void RunStarts();
     void Run(Phase phase);
 
-    std::size_t listed(Phase phase) const { return lists_[phase].size() - holes_[phase]; }
+    std::size_t listed(Phase phase) const {
+        return lists_[phase].size() - holes_[phase] + added_[phase].size();
+    }
 
     // Runs one callback, turning an escaping exception into an error-log line.
     static void Call(Behaviour& b, void (Behaviour::*callback)(), const char* callbackName);
@@ -35,7 +37,11 @@ private:
     void Remove(Phase phase, Behaviour& b);
     void Compact(Phase phase);
 
+    // A removed entry is replaced by a do-nothing behaviour rather than a null, so a pass is a bare
+    // loop of virtual calls; the list closes up after the pass. Entries added during a pass wait
+    // in added_ so that the list never reallocates under it.
     std::vector<Behaviour*> lists_[3];
+    std::vector<Behaviour*> added_[3];
     std::size_t holes_[3] = {0, 0, 0};
     int iterating_[3] = {0, 0, 0};
     std::vector<Ref<Behaviour>> pendingStart_;

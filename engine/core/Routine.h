@@ -14,7 +14,8 @@ class Scheduler;
 class [[nodiscard]] Routine {
 public:
     struct promise_type {
-        std::uint32_t task = 0;  // the scheduler task of the outermost routine
+        Scheduler* scheduler = nullptr;  // set when started; nested routines share it
+        std::uint32_t task = 0;          // the scheduler task of the outermost routine
         std::coroutine_handle<> continuation;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
@@ -44,6 +45,7 @@ public:
     // Awaiting a routine runs it inside the awaiting one, which goes on when it ends.
     bool await_ready() const noexcept { return !handle_ || handle_.done(); }
     std::coroutine_handle<> await_suspend(Handle awaiting) noexcept {
+        handle_.promise().scheduler = awaiting.promise().scheduler;
         handle_.promise().task = awaiting.promise().task;
         handle_.promise().continuation = awaiting;
         return handle_;
@@ -74,7 +76,7 @@ struct WaitForSeconds {
     double seconds;
     explicit WaitForSeconds(double s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const;
+    inline void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };
 
@@ -83,21 +85,21 @@ struct WaitForSecondsRealtime {
     double seconds;
     explicit WaitForSecondsRealtime(double s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const;
+    inline void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };
 
 // Resumes after the next frame's updates.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const;
+    inline void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };
 
 // Resumes at the end of the current frame, after every LateUpdate.
 struct EndOfFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const;
+    inline void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };
 
@@ -106,8 +108,11 @@ struct WaitUntil {
     std::function<bool()> condition;
     explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h);
+    inline void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
 };
 
 }  // namespace engine
+
+// The awaitables' suspension is defined beside the scheduler, inline, as it runs on every wait.
+#include "engine/core/Scheduler.h"  // IWYU pragma: export

@@ -5,29 +5,23 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
-namespace {
-Scheduler* current = nullptr;
-}
-
-Scheduler::Scheduler() : previous_(current) {
+Scheduler::Scheduler() {
     tasks_.emplace_back();  // task 0 is never used, so an empty handle names nothing
-    current = this;
 }
 
 Scheduler::~Scheduler() {
     for (std::uint32_t i = 1; i < tasks_.size(); ++i) {
         if (tasks_[i].kind == Kind::Routine && tasks_[i].root) tasks_[i].root.destroy();
     }
-    current = previous_;
 }
 
 Scheduler& Scheduler::Current() {
-    if (!current) throw std::logic_error("no engine is running");
-    return *current;
+    return Engine::Current().scheduler();
 }
 
 std::uint32_t Scheduler::Allocate(Behaviour& owner, Kind kind) {
@@ -87,6 +81,7 @@ RoutineHandle Scheduler::Start(Behaviour& owner, Routine routine) {
     if (!h) return {};
     const std::uint32_t index = Allocate(owner, Kind::Routine);
     tasks_[index].root = h;
+    h.promise().scheduler = this;
     h.promise().task = index;
     const RoutineHandle handle{index, tasks_[index].generation};
     Resume(index, h);
@@ -195,31 +190,6 @@ bool Scheduler::IsInvoking(const Behaviour& owner, std::string_view name) const 
     for (std::uint32_t i = owner.taskHead_; i; i = tasks_[i].next)
         if (tasks_[i].kind == Kind::Invoke && (name.empty() || tasks_[i].name == name)) return true;
     return false;
-}
-
-void Scheduler::Push(std::vector<Timed>& staged, double when, std::uint32_t task, std::coroutine_handle<> h) {
-    staged.push_back({when, sequence_++, task, tasks_[task].generation, h});
-}
-
-void Scheduler::WaitScaled(std::uint32_t task, std::coroutine_handle<> h, double seconds) {
-    Push(stagedScaled_, scaledNow_ + seconds, task, h);
-}
-
-void Scheduler::WaitRealtime(std::uint32_t task, std::coroutine_handle<> h, double seconds) {
-    Push(stagedRealtime_, realNow_ + seconds, task, h);
-}
-
-void Scheduler::WaitNextFrame(std::uint32_t task, std::coroutine_handle<> h) {
-    nextFrame_.push_back({task, tasks_[task].generation, h});
-}
-
-void Scheduler::WaitEndOfFrame(std::uint32_t task, std::coroutine_handle<> h) {
-    endOfFrame_.push_back({task, tasks_[task].generation, h});
-}
-
-void Scheduler::WaitCondition(std::uint32_t task, std::coroutine_handle<> h,
-                              const std::function<bool()>* condition) {
-    stagedConditions_.push_back({task, tasks_[task].generation, h, condition});
 }
 
 void Scheduler::BeginFrame(double scaledTime, double realTime) {

@@ -27,6 +27,7 @@ public:
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
+    // The scheduler of the current engine.
     static Scheduler& Current();
 
     RoutineHandle Start(Behaviour& owner, Routine routine);
@@ -48,11 +49,22 @@ public:
     std::size_t activeTasks() const { return activeTasks_; }
 
     // Used by the awaitables.
-    void WaitScaled(std::uint32_t task, std::coroutine_handle<> h, double seconds);
-    void WaitRealtime(std::uint32_t task, std::coroutine_handle<> h, double seconds);
-    void WaitNextFrame(std::uint32_t task, std::coroutine_handle<> h);
-    void WaitEndOfFrame(std::uint32_t task, std::coroutine_handle<> h);
-    void WaitCondition(std::uint32_t task, std::coroutine_handle<> h, const std::function<bool()>* condition);
+    void WaitScaled(std::uint32_t task, std::coroutine_handle<> h, double seconds) {
+        Push(stagedScaled_, scaledNow_ + seconds, task, h);
+    }
+    void WaitRealtime(std::uint32_t task, std::coroutine_handle<> h, double seconds) {
+        Push(stagedRealtime_, realNow_ + seconds, task, h);
+    }
+    void WaitNextFrame(std::uint32_t task, std::coroutine_handle<> h) {
+        nextFrame_.push_back({task, tasks_[task].generation, h});
+    }
+    void WaitEndOfFrame(std::uint32_t task, std::coroutine_handle<> h) {
+        endOfFrame_.push_back({task, tasks_[task].generation, h});
+    }
+    void WaitCondition(std::uint32_t task, std::coroutine_handle<> h,
+                       const std::function<bool()>* condition) {
+        stagedConditions_.push_back({task, tasks_[task].generation, h, condition});
+    }
     void Finish(std::uint32_t task);
     void Fail(std::uint32_t task, const char* what);
 
@@ -98,7 +110,9 @@ private:
     void Resume(std::uint32_t task, std::coroutine_handle<> h);
     void RunInvoke(const Timed& entry);
     void DrainHeap(std::vector<Timed>& heap, double now);
-    void Push(std::vector<Timed>& staged, double when, std::uint32_t task, std::coroutine_handle<> h);
+    void Push(std::vector<Timed>& staged, double when, std::uint32_t task, std::coroutine_handle<> h) {
+        staged.push_back({when, sequence_++, task, tasks_[task].generation, h});
+    }
     bool Live(std::uint32_t task, std::uint32_t generation) const {
         return tasks_[task].generation == generation && tasks_[task].kind != Kind::Free;
     }
@@ -112,7 +126,26 @@ private:
     std::size_t activeTasks_ = 0;
     double scaledNow_ = 0;
     double realNow_ = 0;
-    Scheduler* previous_ = nullptr;
 };
+
+}  // namespace engine
+
+namespace engine {
+
+void WaitForSeconds::await_suspend(Routine::Handle h) const {
+    h.promise().scheduler->WaitScaled(h.promise().task, h, seconds);
+}
+void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
+    h.promise().scheduler->WaitRealtime(h.promise().task, h, seconds);
+}
+void NextFrame::await_suspend(Routine::Handle h) const {
+    h.promise().scheduler->WaitNextFrame(h.promise().task, h);
+}
+void EndOfFrame::await_suspend(Routine::Handle h) const {
+    h.promise().scheduler->WaitEndOfFrame(h.promise().task, h);
+}
+void WaitUntil::await_suspend(Routine::Handle h) {
+    h.promise().scheduler->WaitCondition(h.promise().task, h, &condition);
+}
 
 }  // namespace engine

@@ -259,3 +259,48 @@ TEST(ApplicationPauseTest, ReachesActiveEnabledBehavioursOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+class Toggler : public engine::Behaviour {
+public:
+    void Update() override {
+        ++updates;
+        if (victim) victim->SetEnabled(false);
+        if (revived) revived->SetEnabled(true);
+        victim = nullptr;
+        revived = nullptr;
+    }
+    engine::Behaviour* victim = nullptr;
+    engine::Behaviour* revived = nullptr;
+    int updates = 0;
+};
+
+TEST(UpdatePassTest, ChangesDuringAPassApplyAtOnceForRemovalsAndNextFrameForAdditions) {
+    testing_support::TestWorld world;
+    Toggler* first = nullptr;
+    Toggler* second = nullptr;
+    Toggler* third = nullptr;
+    world.LoadScene(0, [&](engine::Scene&) {
+        first = &engine::GameObject::Create("1").AddComponent<Toggler>();
+        second = &engine::GameObject::Create("2").AddComponent<Toggler>();
+        third = &engine::GameObject::Create("3").AddComponent<Toggler>();
+    });
+    world.Frame();
+    EXPECT_EQ(second->updates, 1);
+
+    first->victim = second;  // disabled before its turn in the same pass
+    world.Frame();
+    EXPECT_EQ(first->updates, 2);
+    EXPECT_EQ(second->updates, 1);
+    EXPECT_EQ(third->updates, 2);
+
+    third->revived = second;  // enabled after its place in the pass: updated from the next frame
+    world.Frame();
+    EXPECT_EQ(second->updates, 1);
+    world.Frame();
+    EXPECT_EQ(second->updates, 2);
+    EXPECT_EQ(world.engine().lifecycle().listed(engine::Lifecycle::kUpdate), 3u);
+}
+
+}  // namespace
