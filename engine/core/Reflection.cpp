@@ -1,6 +1,7 @@
 #include "engine/core/Reflection.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/scene/Asset.h"
 
 namespace engine {
 
@@ -23,6 +24,11 @@ void StructType::CopyFields(const void* src, void* dst) const {
 void StructType::Remap(void* dst, const RemapTable& table) const {
     for (const FieldInfo& f : fields_)
         if (f.remap) f.remap(dst, table);
+}
+
+void StructType::VisitRefs(const void* src, const RefVisitor& visitor) const {
+    for (const FieldInfo& f : fields_)
+        if (f.visit) f.visit(src, visitor);
 }
 
 void StructType::Read(void* dst, const nlohmann::json& object, ReferenceResolver& resolver) const {
@@ -55,7 +61,8 @@ nlohmann::json DescribeReference(const Object* target) {
     if (!target) return nullptr;
     if (auto* o = dynamic_cast<const GameObject*>(target)) return o->name;
     if (auto* c = dynamic_cast<const Component*>(target)) return c->gameObject().name + ":" + c->type().name;
-    return "<asset>";
+    if (auto* a = dynamic_cast<const Asset*>(target)) return a->ReferenceText();
+    return "<object>";
 }
 
 namespace detail {

@@ -32,6 +32,9 @@ public:
 // Maps the objects of a copied hierarchy to their copies, so references inside it follow.
 using RemapTable = std::unordered_map<const Object*, Object*>;
 
+// Called with the target of every live reference a value holds.
+using RefVisitor = std::function<void(const Object*)>;
+
 // Turns a reference written in a content file into an object (another object of the same file
 // by id, or an asset by name). Implemented by the content loader.
 class ReferenceResolver {
@@ -76,6 +79,7 @@ struct FieldInfo {
     std::string name;
     std::function<void(const void* src, void* dst)> copy;
     std::function<void(void* dst, const RemapTable&)> remap;  // empty when the field holds no refs
+    std::function<void(const void* src, const RefVisitor&)> visit;  // likewise
     std::function<void(void* dst, const nlohmann::json&, ReferenceResolver&)> read;
     std::function<nlohmann::json(const void* src)> write;
 };
@@ -91,6 +95,7 @@ public:
 
     void CopyFields(const void* src, void* dst) const;
     void Remap(void* dst, const RemapTable& table) const;
+    void VisitRefs(const void* src, const RefVisitor& visitor) const;
     void Read(void* dst, const nlohmann::json& object, ReferenceResolver& resolver) const;
     nlohmann::json Write(const void* src) const;
 
@@ -217,6 +222,9 @@ struct FieldTraits<Ref<T>> {
         auto it = table.find(target);
         if (it != table.end()) v = Ref<T>(static_cast<T*>(it->second));
     }
+    static void Visit(const Ref<T>& v, const RefVisitor& visitor) {
+        if (const Object* target = v.get()) visitor(target);
+    }
     static void Read(Ref<T>& v, const nlohmann::json& j, ReferenceResolver& resolver) {
         if (j.is_null()) {
             v.Reset();
@@ -240,6 +248,10 @@ struct FieldTraits<std::vector<E>> {
     static void Remap(std::vector<E>& v, const RemapTable& table) {
         if constexpr (holdsRefs)
             for (E& e : v) FieldTraits<E>::Remap(e, table);
+    }
+    static void Visit(const std::vector<E>& v, const RefVisitor& visitor) {
+        if constexpr (holdsRefs)
+            for (const E& e : v) FieldTraits<E>::Visit(e, visitor);
     }
     static void Read(std::vector<E>& v, const nlohmann::json& j, ReferenceResolver& resolver) {
         if (!j.is_array()) throw ContentError("expected a list");
@@ -265,6 +277,7 @@ requires(!std::is_base_of_v<Object, S>) struct FieldTraits<S> {
     static const StructType& Type() { return StructType::Of<S>(); }
     static constexpr bool holdsRefs = true;  // decided per type at run time in Remap
     static void Remap(S& v, const RemapTable& table) { Type().Remap(&v, table); }
+    static void Visit(const S& v, const RefVisitor& visitor) { Type().VisitRefs(&v, visitor); }
     static void Read(S& v, const nlohmann::json& j, ReferenceResolver& resolver) {
         if (!j.is_object()) throw ContentError("expected an object");
         Type().Read(&v, j, resolver);
@@ -291,6 +304,9 @@ public:
             f.remap = [member](void* dst, const RemapTable& table) {
                 Traits::Remap(static_cast<T*>(dst)->*member, table);
             };
+            f.visit = [member](const void* src, const RefVisitor& visitor) {
+                Traits::Visit(static_cast<const T*>(src)->*member, visitor);
+            };
             type_.holdsRefs_ = true;
         }
         f.read = [member](void* dst, const nlohmann::json& j, ReferenceResolver& r) {
@@ -315,6 +331,8 @@ public:
             f.name = bf.name;
             f.copy = [c = bf.copy, up, upc](const void* s, void* d) { c(upc(s), up(d)); };
             if (bf.remap) f.remap = [m = bf.remap, up](void* d, const RemapTable& t) { m(up(d), t); };
+            if (bf.visit)
+                f.visit = [v = bf.visit, upc](const void* s, const RefVisitor& visitor) { v(upc(s), visitor); };
             f.read = [r = bf.read, up](void* d, const nlohmann::json& j, ReferenceResolver& res) {
                 r(up(d), j, res);
             };

@@ -14,6 +14,16 @@ GameObject& TemplateLibrary::Create(const std::string& name) {
     return ref;
 }
 
+std::unique_ptr<GameObject> TemplateLibrary::MakeDetached(const std::string& name) {
+    return GameObject::MakeDetached(name, true);
+}
+
+GameObject& TemplateLibrary::Add(std::unique_ptr<GameObject> root) {
+    GameObject& ref = *root;
+    templates_[ref.name] = std::move(root);
+    return ref;
+}
+
 GameObject* TemplateLibrary::Find(std::string_view name) const {
     auto it = templates_.find(name);
     return it == templates_.end() ? nullptr : it->second.get();

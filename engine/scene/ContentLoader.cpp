@@ -1,0 +1,284 @@
+#include "engine/scene/ContentLoader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/AssetLibrary.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/TemplateLibrary.h"
+
+namespace engine {
+
+namespace {
+
+using nlohmann::json;
+
+// One file being read: the ids it defines, the templates it makes, and the fields still to read
+// once every object of the file exists (so references may point forwards).
+class FileReader final : public ReferenceResolver {
+public:
+    explicit FileReader(std::string label) : label_(std::move(label)) {}
+
+    ContentError Error(const std::string& objectPath, const std::string& component, const std::string& what) const {
+        std::string m = label_ + ": ";
+        if (!objectPath.empty()) m += "object \"" + objectPath + "\", ";
+        if (!component.empty()) m += component + ", ";
+        return ContentError(m + what);
+    }
+
+    json Parse(const std::filesystem::path& full) const {
+        std::ifstream in(full, std::ios::binary);
+        if (!in) throw Error("", "", "cannot be read");
+        std::stringstream text;
+        text << in.rdbuf();
+        try {
+            return json::parse(text.str());
+        } catch (const json::parse_error& e) {
+            std::string what = e.what();
+            if (auto end = what.find("] "); end != std::string::npos) what = what.substr(end + 2);
+            throw Error("", "", "syntax error: " + what);
+        }
+    }
+
+    void ExpectTopLevel(const json& doc, std::string_view key) const {
+        if (!doc.is_object()) throw Error("", "", "expected {\"" + std::string(key) + "\": ...}");
+        for (auto it = doc.begin(); it != doc.end(); ++it)
+            if (it.key() != key) throw Error("", "", "unknown key \"" + it.key() + "\"");
+    }
+
+    // Makes the object, its components and children; fields are only noted.
+    GameObject& Build(const json& j, GameObject* parent, const std::string& parentPath,
+                      std::unique_ptr<GameObject>* detachedRoot) {
+        if (!j.is_object()) throw Error(parentPath, "", "expected an object, not " + j.dump());
+        std::string name = "GameObject";
+        if (j.contains("name")) {
+            if (!j["name"].is_string()) throw Error(parentPath, "", "\"name\" must be a text");
+            name = j["name"].get<std::string>();
+        } else if (detachedRoot) {
+            throw Error(parentPath, "", "a template needs a \"name\"");
+        }
+        const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            static constexpr std::string_view keys[] = {"id",        "name",       "tag",     "active",
+                                                        "transform", "components", "children"};
+            if (std::find(std::begin(keys), std::end(keys), it.key()) == std::end(keys))
+                throw Error(path, "", "unknown key \"" + it.key() + "\"");
+        }
+
+        GameObject* o;
+        if (detachedRoot) {
+            *detachedRoot = TemplateLibrary::MakeDetached(name);
+            o = detachedRoot->get();
+        } else {
+            o = &GameObject::Create(name, parent);
+        }
+        if (j.contains("id")) Define(j["id"], *o, path, "");
+        if (j.contains("tag")) {
+            if (!j["tag"].is_string()) throw Error(path, "", "\"tag\" must be a text");
+            o->tag = j["tag"].get<std::string>();
+        }
+        if (j.contains("active")) {
+            if (!j["active"].is_boolean()) throw Error(path, "", "\"active\" must be true or false");
+            o->SetActive(j["active"].get<bool>());
+        }
+        if (j.contains("transform")) {
+            if (!j["transform"].is_object()) throw Error(path, "Transform", "expected an object of fields");
+            pending_.push_back({path, &o->transform(), &j["transform"]});
+        }
+        if (j.contains("components")) {
+            const json& list = j["components"];
+            if (!list.is_array()) throw Error(path, "", "\"components\" must be a list");
+            for (const json& c : list) AddComponent(*o, c, path);
+        }
+        if (j.contains("children")) {
+            const json& list = j["children"];
+            if (!list.is_array()) throw Error(path, "", "\"children\" must be a list");
+            for (const json& child : list) Build(child, o, path, nullptr);
+        }
+        return *o;
+    }
+
+    void AddComponent(GameObject& o, const json& c, const std::string& path) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            throw Error(path, "", "a component is {\"type\": \"Name\", \"fields\": {...}}");
+        const std::string typeName = c["type"].get<std::string>();
+        for (auto it = c.begin(); it != c.end(); ++it) {
+            if (it.key() != "type" && it.key() != "id" && it.key() != "enabled" && it.key() != "fields")
+                throw Error(path, typeName, "unknown key \"" + it.key() + "\"");
+        }
+        const ComponentType* type = Components().FindType(typeName);
+        if (!type) throw Error(path, "", "unknown component type \"" + typeName + "\"");
+        if (type == &ComponentType::Of<Transform>())
+            throw Error(path, typeName, "every object has its Transform; set it with \"transform\"");
+        if (!type->create) throw Error(path, typeName, "this type cannot be created from content");
+        Component& component = o.AddComponent(*type);
+        if (c.contains("id")) Define(c["id"], component, path, typeName);
+        if (c.contains("enabled")) {
+            auto* b = dynamic_cast<Behaviour*>(&component);
+            if (!b) throw Error(path, typeName, "\"enabled\": this component cannot be disabled");
+            if (!c["enabled"].is_boolean()) throw Error(path, typeName, "\"enabled\" must be true or false");
+            b->SetEnabled(c["enabled"].get<bool>());
+        }
+        if (c.contains("fields")) {
+            if (!c["fields"].is_object()) throw Error(path, typeName, "\"fields\" must be an object");
+            pending_.push_back({path, &component, &c["fields"]});
+        }
+    }
+
+    void ReadFields() {
+        for (const Pending& p : pending_) {
+            const ComponentType& type = p.component->type();
+            try {
+                type.reflection->Read(p.component, *p.fields, *this);
+            } catch (const ContentError& e) {
+                throw Error(p.objectPath, type.name, e.what());
+            }
+        }
+        pending_.clear();
+    }
+
+    void AddFileTemplate(GameObject& root) {
+        if (!templates_.emplace(root.name, &root).second)
+            throw Error(root.name, "", "a second template of the same name");
+    }
+
+    Object* ResolveReference(const json& v) override {
+        if (!v.is_string())
+            throw ContentError("expected a reference (\"#id\", \"template:Name\", \"sprite:Name\", ...), not " +
+                               v.dump());
+        const std::string s = v.get<std::string>();
+        if (!s.empty() && s[0] == '#') {
+            auto it = ids_.find(s.substr(1));
+            if (it == ids_.end()) throw ContentError("no object or component with id \"" + s.substr(1) + "\" in this file");
+            return it->second;
+        }
+        const auto colon = s.find(':');
+        if (colon == std::string::npos || colon == 0 || colon + 1 == s.size())
+            throw ContentError("\"" + s + "\" is not a reference (\"#id\", \"template:Name\", \"sprite:Name\", ...)");
+        const std::string kind = s.substr(0, colon);
+        const std::string name = s.substr(colon + 1);
+        if (kind == "template") {
+            if (auto it = templates_.find(name); it != templates_.end()) return it->second;
+            if (GameObject* t = Engine::Current().templates().Find(name)) return t;
+            throw ContentError("no template \"" + name + "\"");
+        }
+        Asset* asset = Assets().Get(kind, name);
+        if (!asset) throw ContentError("unknown kind of reference \"" + kind + "\" in \"" + s + "\"");
+        return asset;
+    }
+
+private:
+    struct Pending {
+        std::string objectPath;
+        Component* component;
+        const json* fields;
+    };
+
+    void Define(const json& id, Object& target, const std::string& path, const std::string& component) {
+        if (!id.is_string() || id.get<std::string>().empty()) throw Error(path, component, "\"id\" must be a text");
+        if (!ids_.emplace(id.get<std::string>(), &target).second)
+            throw Error(path, component, "id \"" + id.get<std::string>() + "\" is used twice in this file");
+    }
+
+    std::string label_;
+    std::map<std::string, Object*> ids_;
+    std::map<std::string, GameObject*> templates_;
+    std::vector<Pending> pending_;
+};
+
+}  // namespace
+
+ContentLoader::ContentLoader(std::filesystem::path root) : root_(std::move(root)) {}
+
+std::filesystem::path ContentLoader::Resolve(std::string_view file) const {
+    const std::filesystem::path relative = std::filesystem::path(file).lexically_normal();
+    if (file.empty() || relative.is_absolute() || relative.has_root_name() || *relative.begin() == "..")
+        throw ContentError(std::string(file) + ": not a file inside the content folder");
+    return root_ / relative;
+}
+
+void ContentLoader::BuildScene(std::string_view file) const {
+    FileReader reader{std::string(file)};
+    const json doc = reader.Parse(Resolve(file));
+    reader.ExpectTopLevel(doc, "objects");
+    if (doc.contains("objects")) {
+        if (!doc["objects"].is_array()) throw reader.Error("", "", "\"objects\" must be a list");
+        for (const json& o : doc["objects"]) reader.Build(o, nullptr, "", nullptr);
+    }
+    reader.ReadFields();
+}
+
+SceneFactory ContentLoader::SceneFactoryFor(std::string file) const {
+    return [loader = *this, file = std::move(file)](Scene&) { loader.BuildScene(file); };
+}
+
+void ContentLoader::RegisterScene(int buildIndex, std::string name, std::string file) const {
+    Engine::Current().scenes().Register(buildIndex, std::move(name), SceneFactoryFor(std::move(file)));
+}
+
+void ContentLoader::LoadTemplates(std::string_view file) const {
+    FileReader reader{std::string(file)};
+    const json doc = reader.Parse(Resolve(file));
+    reader.ExpectTopLevel(doc, "templates");
+    std::vector<std::unique_ptr<GameObject>> made;
+    if (doc.contains("templates")) {
+        if (!doc["templates"].is_array()) throw reader.Error("", "", "\"templates\" must be a list");
+        for (const json& t : doc["templates"]) {
+            made.emplace_back();
+            reader.AddFileTemplate(reader.Build(t, nullptr, "", &made.back()));
+        }
+    }
+    reader.ReadFields();
+    TemplateLibrary& library = Engine::Current().templates();
+    for (auto& root : made) library.Add(std::move(root));
+}
+
+void ContentLoader::LoadAssets(std::string_view file) const {
+    FileReader reader{std::string(file)};
+    const json doc = reader.Parse(Resolve(file));
+    reader.ExpectTopLevel(doc, "assets");
+    if (!doc.contains("assets")) return;
+    const json& kinds = doc["assets"];
+    if (!kinds.is_object()) throw reader.Error("", "", "\"assets\" must map kinds to lists");
+    AssetLibrary& assets = Assets();
+
+    // Read into loose copies first, so that a broken file changes no asset.
+    struct Read {
+        const StructType* fields;
+        std::unique_ptr<Asset> loose;
+    };
+    std::vector<Read> read;
+    for (auto k = kinds.begin(); k != kinds.end(); ++k) {
+        const StructType* fields = assets.FieldsOf(k.key());
+        if (!fields) throw reader.Error("", "", "unknown kind of asset \"" + k.key() + "\"");
+        if (!k.value().is_array()) throw reader.Error("", k.key(), "expected a list");
+        for (const json& entry : k.value()) {
+            if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string())
+                throw reader.Error("", k.key(), "each asset is an object with a \"name\"");
+            const std::string name = entry["name"].get<std::string>();
+            std::unique_ptr<Asset> loose = assets.MakeLoose(k.key());
+            try {
+                fields->Read(loose.get(), entry, reader);
+            } catch (const ContentError& e) {
+                throw reader.Error("", k.key() + " \"" + name + "\"", e.what());
+            }
+            read.push_back({fields, std::move(loose)});
+        }
+    }
+    for (const Read& r : read) {
+        Asset* target = assets.Get(r.loose->kind(), r.loose->name);
+        r.fields->CopyFields(r.loose.get(), target);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+
+// Content files are JSON, read through the fields that each component reflects.
+//
+// A scene file:      {"objects": [object, ...]}
+// A template file:   {"templates": [object, ...]}   each root's name is the template's name
+// An asset file:     {"assets": {"sprite": [{"name": "icon", "size": [64, 64]}],
+//                                "clip": [{"name": "click", "length": 0.2}],
+//                                "material": [{"name": "Arrows", "color": [1, 1, 1]}]}}
+//
+// An object:
+//   {"id": "gm", "name": "GameManager", "tag": "Player", "active": true,
+//    "transform": {"localPosition": [0, 1, 0], "localRotation": [0, 90, 0], "localScale": [1, 1, 1]},
+//    "components": [{"type": "Image", "id": "bar", "enabled": true, "fields": {"fillAmount": 0.5}}],
+//    "children": [object, ...]}
+// Every key but "name" may be left out. Components are named as registered in the component
+// registry; "fields" are their reflected fields.
+//
+// A reference field holds one of
+//   "#id"            the object or component with that id in the same file (for a component
+//                    field an object id means the object's first component of the field's type)
+//   "template:Name"  a template root (of this file or one loaded before)
+//   "sprite:Name", "clip:Name", "material:Name"
+//                    an asset, made with its defaults on first mention unless an asset file
+//                    described it
+//   null             nothing
+// A control's calls: "onClick": [{"target": "#gm", "call": "GameManager.StartMission"},
+//                                {"target": "#menu", "call": "MainMenuManager.SelectMission", "arg": 2}]
+//
+// A file that cannot be used throws one ContentError naming the file, the object and the field;
+// nothing of a broken file is kept (a broken scene leaves the running one in place).
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "engine/scene/SceneManager.h"
+
+namespace engine {
+
+class ContentLoader {
+public:
+    // Files are named relative to `root`; a name that leads outside it is refused.
+    explicit ContentLoader(std::filesystem::path root);
+
+    const std::filesystem::path& root() const { return root_; }
+
+    // Builds the objects of a scene file into the scene being loaded.
+    void BuildScene(std::string_view file) const;
+    // A factory that reads the file each time the scene loads.
+    SceneFactory SceneFactoryFor(std::string file) const;
+    void RegisterScene(int buildIndex, std::string name, std::string file) const;
+
+    // Adds (or replaces) the file's templates in the engine's template library.
+    void LoadTemplates(std::string_view file) const;
+    // Gives the file's assets their values, making the ones not yet known.
+    void LoadAssets(std::string_view file) const;
+
+private:
+    std::filesystem::path Resolve(std::string_view file) const;
+
+    std::filesystem::path root_;
+};
+
+}  // namespace engine

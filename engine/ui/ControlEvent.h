@@ -1,0 +1,99 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/scene/Controls.h"
+
+namespace engine {
+
+template <class... Args>
+struct ControlValueKind {
+    static constexpr ArgumentKind kind = ArgumentKind::None;
+};
+
+template <class A>
+struct ControlValueKind<A> {
+    static constexpr ArgumentKind kind = std::is_same_v<A, bool>         ? ArgumentKind::Bool
+                                         : std::is_integral_v<A>         ? ArgumentKind::Int
+                                         : std::is_floating_point_v<A>   ? ArgumentKind::Float
+                                                                         : ArgumentKind::Text;
+};
+
+// What a control does when used: the calls bound in content, then the listeners added by code,
+// each given the control's value (none for a button, the new bool for a toggle).
+template <class... Args>
+class ControlEvent {
+    static_assert(sizeof...(Args) <= 1, "a control passes at most one value");
+
+public:
+    std::vector<BoundCall> calls;
+
+    ControlEvent() = default;
+    // Listeners added by code belong to the object that added them: a copied control starts with
+    // the content's calls only.
+    ControlEvent(const ControlEvent& other) : calls(other.calls) {}
+    ControlEvent& operator=(const ControlEvent& other) {
+        calls = other.calls;
+        return *this;
+    }
+
+    void AddListener(std::function<void(Args...)> listener) { listeners_.push_back(std::move(listener)); }
+    void RemoveAllListeners() { listeners_.clear(); }
+    std::size_t listenerCount() const { return listeners_.size(); }
+
+    void Invoke(Args... value) const {
+        const OperationArgument argument = ToArgument(value...);
+        // Copies: a call may add listeners or rebind this control.
+        const std::vector<BoundCall> bound = calls;
+        for (const BoundCall& c : bound) InvokeBoundCall(c, argument);
+        const auto listeners = listeners_;
+        for (const auto& l : listeners) l(value...);
+    }
+
+    static constexpr ArgumentKind ValueKind() { return ControlValueKind<Args...>::kind; }
+
+private:
+    static OperationArgument ToArgument() { return {}; }
+    template <class A>
+    static OperationArgument ToArgument(const A& a) {
+        if constexpr (std::is_same_v<A, bool>) return a;
+        else if constexpr (std::is_integral_v<A>) return static_cast<int>(a);
+        else if constexpr (std::is_floating_point_v<A>) return static_cast<float>(a);
+        else return std::string(a);
+    }
+
+    std::vector<std::function<void(Args...)>> listeners_;
+};
+
+template <class... Args>
+struct FieldTraits<ControlEvent<Args...>> {
+    static constexpr bool holdsRefs = true;
+    static void Remap(ControlEvent<Args...>& e, const RemapTable& table) {
+        for (BoundCall& c : e.calls) FieldTraits<Ref<GameObject>>::Remap(c.target, table);
+    }
+    static void Visit(const ControlEvent<Args...>& e, const RefVisitor& visitor) {
+        for (const BoundCall& c : e.calls) FieldTraits<Ref<GameObject>>::Visit(c.target, visitor);
+    }
+    static void Read(ControlEvent<Args...>& e, const nlohmann::json& j, ReferenceResolver& resolver) {
+        if (!j.is_array()) throw ContentError("expected a list of bound calls");
+        std::vector<BoundCall> out;
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            try {
+                out.push_back(ReadBoundCall(j[i], resolver, ControlEvent<Args...>::ValueKind()));
+            } catch (const ContentError& error) {
+                throw ContentError("[" + std::to_string(i) + "]: " + error.what());
+            }
+        }
+        e.calls = std::move(out);
+    }
+    static nlohmann::json Write(const ControlEvent<Args...>& e) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const BoundCall& c : e.calls) out.push_back(WriteBoundCall(c));
+        return out;
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/scene/AssetLibrary.h"
+#include "engine/scene/ContentLoader.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "tests/engine/scene/Probe.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+using engine::GameObject;
+using scene_test::Probe;
+
+const std::string kData = std::string(CITYDRIVE_SOURCE_DIR) + "/tests/engine/scene/data";
+
+class ContentLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene_test::RegisterProbe();
+        data.LoadTemplates("templates.json");
+        data.RegisterScene(0, "Hierarchy", "hierarchy.json");
+        data.RegisterScene(1, "Alive", "alive.json");
+    }
+
+    void Load(int index) {
+        engine::Scenes().LoadScene(index);
+        world.Frame();
+    }
+
+    testing_support::TestWorld world;
+    engine::ContentLoader data{kData};
+};
+
+TEST_F(ContentLoaderTest, BuildsHierarchyWithTagsFieldsAndReferences) {
+    Load(0);
+    GameObject* root = GameObject::Find("Root");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->tag, "Player");
+    EXPECT_FLOAT_EQ(root->transform().position().y, 2);
+    EXPECT_NEAR(root->transform().eulerAngles().y, 90, 1e-3);
+
+    engine::Transform* hidden = root->transform().Find("Hidden");
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_FALSE(hidden->gameObject().activeSelf());
+    GameObject* title = GameObject::Find("Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->parent(), root);
+    EXPECT_EQ(title->GetComponent<engine::RectTransform>()->anchoredPosition, engine::Vector2(10, -20));
+
+    auto* probe = root->GetComponent<Probe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->countAtAwake, 3) << "fields are set before the component wakes";
+    EXPECT_FLOAT_EQ(probe->speed, 2.5f);
+    EXPECT_TRUE(probe->flag);
+    EXPECT_EQ(probe->text, "hello");
+    EXPECT_EQ(probe->mood, scene_test::Mood::Angry);
+    EXPECT_EQ(probe->offset, engine::Vector2(1, 2));
+    EXPECT_EQ(probe->tint, engine::Color(1, 0, 0, 0.5f));
+    EXPECT_EQ(probe->targets, (std::vector<float>{1, 2.5f}));
+
+    EXPECT_EQ(probe->other.get(), &hidden->gameObject());
+    ASSERT_TRUE(probe->label);
+    EXPECT_EQ(probe->label->text, "Go");
+    EXPECT_EQ(probe->label->color, engine::Color(0, 1, 0));
+    EXPECT_EQ(probe->icon.get(), engine::Assets().Find("sprite", "car"));
+    EXPECT_EQ(probe->prefab.get(), world.engine().templates().Find("Crate"));
+    EXPECT_EQ(probe->peer.get(), probe);
+
+    auto* camera = GameObject::Find("Cam")->GetComponent<engine::Camera>();
+    EXPECT_FALSE(camera->enabled());
+    EXPECT_FLOAT_EQ(camera->fieldOfView, 45);
+}
+
+TEST_F(ContentLoaderTest, LoadingTheSceneAgainBuildsFreshObjects) {
+    Load(0);
+    engine::Ref<GameObject> first = GameObject::Find("Root");
+    Load(0);
+    EXPECT_FALSE(first);
+    EXPECT_NE(GameObject::Find("Root"), nullptr);
+}
+
+TEST_F(ContentLoaderTest, TemplateCopyReferencesItsOwnChildrenAndKeepsOutsideReferences) {
+    Load(1);
+    const GameObject* crate = world.engine().templates().Find("Crate");
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(crate->tag, "AddRigidbody");
+
+    GameObject& copy = engine::Instantiate(*crate);
+    world.Frame();
+    auto* probe = copy.GetComponent<Probe>();
+    engine::Transform* lid = copy.transform().Find("Lid");
+    ASSERT_NE(lid, nullptr);
+    EXPECT_EQ(probe->count, 7);
+    EXPECT_EQ(probe->other.get(), &lid->gameObject());
+    EXPECT_EQ(probe->label.get(), lid->gameObject().GetComponent<engine::Text>());
+    EXPECT_EQ(probe->prefab.get(), world.engine().templates().Find("Barrel"));
+
+    // The copy's button calls the copy's child, not the template's.
+    ASSERT_TRUE(copy.GetComponent<engine::Button>()->Press());
+    EXPECT_EQ(lid->gameObject().GetComponent<Probe>()->calls, std::vector<std::string>{"SetCount(9)"});
+    EXPECT_TRUE(crate->transform().Find("Lid")->gameObject().GetComponent<Probe>()->calls.empty());
+}
+
+struct BrokenCase {
+    const char* what;
+    const char* file;
+    std::vector<std::string> mentions;  // besides the file's name
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class BrokenSceneTest : public ContentLoaderTest, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenSceneTest, ReportsOneErrorAndKeepsTheRunningScene) {
+    testing_support::TempDir dir;
+    std::ofstream(dir / "broken.json") << GetParam().file;
+    engine::ContentLoader(dir.path()).RegisterScene(5, "Broken", "broken.json");
+    Load(1);
+    ASSERT_NE(GameObject::Find("Alive"), nullptr);
+
+    engine::LogCapture log;
+    Load(5);
+    ASSERT_EQ(log.errors().size(), 1u);
+    const std::string error = log.errors()[0];
+    EXPECT_NE(error.find("broken.json"), std::string::npos) << error;
+    for (const std::string& m : GetParam().mentions) EXPECT_NE(error.find(m), std::string::npos) << error;
+    EXPECT_NE(GameObject::Find("Alive"), nullptr);
+    EXPECT_EQ(engine::Scenes().activeBuildIndex(), 1);
+    EXPECT_EQ(GameObject::Find("A"), nullptr);
+    world.Frame();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenSceneTest,
+    ::testing::Values(
+        BrokenCase{"SyntaxError", R"({"objects": [{"name": "A",, }]})", {"syntax error", "line 1"}},
+        BrokenCase{"NotAnObjectList", R"({"objects": {"name": "A"}})", {"\"objects\""}},
+        BrokenCase{"UnknownTopLevelKey", R"({"object": []})", {"\"object\""}},
+        BrokenCase{"UnknownObjectKey", R"({"objects": [{"name": "A", "colour": 1}]})", {"\"A\"", "colour"}},
+        BrokenCase{"UnknownComponentType",
+                   R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
+                   {"\"A/B\"", "Nope"}},
+        BrokenCase{"UnknownField",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"cuont": 1}}]}]})",
+                   {"\"A\"", "Probe", "cuont"}},
+        BrokenCase{"WrongValueType",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": "three"}}]}]})",
+                   {"\"A\"", "Probe", "count", "expected a number"}},
+        BrokenCase{"WrongTransformValue", R"({"objects": [{"name": "A", "transform": {"localPosition": [1, 2]}}]})",
+                   {"\"A\"", "Transform", "localPosition"}},
+        BrokenCase{"DanglingObjectReference",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"other": "#ghost"}}]}]})",
+                   {"\"A\"", "other", "ghost"}},
+        BrokenCase{"DanglingTemplateReference",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"prefab": "template:Nope"}}]}]})",
+                   {"\"A\"", "prefab", "Nope"}},
+        BrokenCase{"ReferenceOfTheWrongType",
+                   R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe", "fields": {"label": "#a"}}]}]})",
+                   {"\"A\"", "label", "type"}},
+        BrokenCase{"UnknownAssetKind",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"icon": "picture:x"}}]}]})",
+                   {"\"A\"", "icon", "picture"}},
+        BrokenCase{"DuplicateId", R"({"objects": [{"name": "A", "id": "x"}, {"name": "B", "id": "x"}]})",
+                   {"\"B\"", "\"x\""}},
+        BrokenCase{"UnknownOperation",
+                   R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
+                      "fields": {"onClick": [{"target": "#a", "call": "Probe.Jump"}]}}]}]})",
+                   {"\"A\"", "Button", "onClick", "Jump"}},
+        BrokenCase{"TargetWithoutTheType",
+                   R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Button",
+                      "fields": {"onClick": [{"target": "#a", "call": "Probe.Go"}]}}]}]})",
+                   {"\"A\"", "onClick", "has no Probe"}},
+        BrokenCase{"ArgumentOfTheWrongKind",
+                   R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
+                      "fields": {"onClick": [{"target": "#a", "call": "Probe.SetCount", "arg": "two"}]}}]}]})",
+                   {"\"A\"", "onClick", "SetCount", "whole number"}},
+        BrokenCase{"MissingArgument",
+                   R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
+                      "fields": {"onClick": [{"target": "#a", "call": "Probe.SetFlag"}]}}]}]})",
+                   {"\"A\"", "onClick", "needs an \"arg\""}},
+        BrokenCase{"EnabledOnAPlainComponent",
+                   R"({"objects": [{"name": "A", "components": [{"type": "RectTransform", "enabled": false}]}]})",
+                   {"\"A\"", "RectTransform", "enabled"}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(ContentLoaderTest, MissingSceneFileIsReportedAndTheSceneStays) {
+    engine::ContentLoader(kData).RegisterScene(6, "Missing", "no-such-scene.json");
+    Load(1);
+    engine::LogCapture log;
+    Load(6);
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_NE(log.errors()[0].find("no-such-scene.json: cannot be read"), std::string::npos) << log.errors()[0];
+    EXPECT_NE(GameObject::Find("Alive"), nullptr);
+}
+
+TEST_F(ContentLoaderTest, BrokenTemplateFileLeavesTheLibraryAsItWas) {
+    testing_support::TempDir dir;
+    std::ofstream(dir / "bad.json") << R"({"templates": [
+        {"name": "Barrel", "tag": "Replaced"},
+        {"name": "Crate", "components": [{"type": "Probe", "fields": {"speed": true}}]}]})";
+    engine::ContentLoader loader(dir.path());
+    try {
+        loader.LoadTemplates("bad.json");
+        FAIL() << "a broken template file loads";
+    } catch (const engine::ContentError& e) {
+        const std::string error = e.what();
+        EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
+        EXPECT_NE(error.find("\"Crate\""), std::string::npos) << error;
+        EXPECT_NE(error.find("speed"), std::string::npos) << error;
+    }
+    EXPECT_EQ(world.engine().templates().Find("Barrel")->tag, "TNT");
+    EXPECT_EQ(world.engine().templates().Find("Crate")->GetComponent<Probe>()->count, 7);
+}
+
+TEST_F(ContentLoaderTest, RefusesFilesOutsideTheContentFolder) {
+    for (const char* file : {"../templates.json", "/etc/passwd", "data/../../x.json", ""}) {
+        EXPECT_THROW(data.LoadTemplates(file), engine::ContentError) << file;
+    }
+}
+
+TEST_F(ContentLoaderTest, AssetFileDescribesAssetsWithoutBreakingReferences) {
+    Load(0);
+    engine::Ref<engine::Sprite> car = GameObject::Find("Root")->GetComponent<Probe>()->icon;
+    ASSERT_TRUE(car);
+    testing_support::TempDir dir;
+    std::ofstream(dir / "assets.json") << R"({"assets": {
+        "sprite": [{"name": "car", "size": [64, 32]}],
+        "clip": [{"name": "click", "length": 0.25}]}})";
+    engine::ContentLoader(dir.path()).LoadAssets("assets.json");
+    ASSERT_TRUE(car);
+    EXPECT_EQ(car->size, engine::Vector2(64, 32));
+    EXPECT_FLOAT_EQ(engine::Assets().Get<engine::AudioClip>("click").length, 0.25f);
+
+    std::ofstream(dir / "bad.json") << R"({"assets": {
+        "sprite": [{"name": "car", "size": [1, 1]}],
+        "clip": [{"name": "click", "length": "long"}]}})";
+    EXPECT_THROW(engine::ContentLoader(dir.path()).LoadAssets("bad.json"), engine::ContentError);
+    EXPECT_EQ(car->size, engine::Vector2(64, 32)) << "a broken asset file changes nothing";
+}
+
+}  // namespace
