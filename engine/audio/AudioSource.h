@@ -17,8 +17,8 @@ class AudioSource final : public Behaviour {
 public:
     Ref<AudioClip> clip;
     bool loop = false;
-    bool mute = false;         // plays on, silently
-    bool playOnAwake = true;   // plays its clip whenever it is enabled
+    bool mute = false;        // plays on, silently
+    bool playOnAwake = true;  // plays its clip whenever it is enabled
 
     struct OneShot {
         Ref<AudioClip> clip;

@@ -78,7 +78,7 @@ struct OperationInfo {
 struct FieldInfo {
     std::string name;
     std::function<void(const void* src, void* dst)> copy;
-    std::function<void(void* dst, const RemapTable&)> remap;  // empty when the field holds no refs
+    std::function<void(void* dst, const RemapTable&)> remap;        // empty when the field holds no refs
     std::function<void(const void* src, const RefVisitor&)> visit;  // likewise
     std::function<void(void* dst, const nlohmann::json&, ReferenceResolver&)> read;
     std::function<nlohmann::json(const void* src)> write;
@@ -332,7 +332,9 @@ public:
             f.copy = [c = bf.copy, up, upc](const void* s, void* d) { c(upc(s), up(d)); };
             if (bf.remap) f.remap = [m = bf.remap, up](void* d, const RemapTable& t) { m(up(d), t); };
             if (bf.visit)
-                f.visit = [v = bf.visit, upc](const void* s, const RefVisitor& visitor) { v(upc(s), visitor); };
+                f.visit = [v = bf.visit, upc](const void* s, const RefVisitor& visitor) {
+                    v(upc(s), visitor);
+                };
             f.read = [r = bf.read, up](void* d, const nlohmann::json& j, ReferenceResolver& res) {
                 r(up(d), j, res);
             };

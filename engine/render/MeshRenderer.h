@@ -13,7 +13,9 @@ public:
     // Possibly shared with other renderers: a change shows on all of them.
     Ref<Material> sharedMaterial;
 
-    static void Reflect(Reflector<MeshRenderer>& r) { r.Field("sharedMaterial", &MeshRenderer::sharedMaterial); }
+    static void Reflect(Reflector<MeshRenderer>& r) {
+        r.Field("sharedMaterial", &MeshRenderer::sharedMaterial);
+    }
 
     // This renderer's own material: the first call copies the shared one (as "<name> (Instance)")
     // and points this renderer at the copy, so later changes show here only. Absent when there is

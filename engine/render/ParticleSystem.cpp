@@ -51,7 +51,8 @@ void ParticleSystem::Pause() {
 void ParticleSystem::Stop() {
     if (state_ == State::Stopped) return;
     // A non-looping cycle that ran out ended when it ran out, not now.
-    const double end = !loop && duration > 0 && Elapsed() >= duration ? playStart_ + duration : Time::timeAsDouble();
+    const double end =
+        !loop && duration > 0 && Elapsed() >= duration ? playStart_ + duration : Time::timeAsDouble();
     particlesUntil_ = end + startLifetime;
     state_ = State::Stopped;
 }

@@ -42,7 +42,7 @@ private:
     double Elapsed() const;  // seconds of play since the cycle began
 
     State state_ = State::Stopped;
-    double playStart_ = 0;    // game time at which elapsed play was 0
+    double playStart_ = 0;  // game time at which elapsed play was 0
     double pausedElapsed_ = 0;
     double particlesUntil_ = -1;  // game time at which the last particle dies after a stop
 };

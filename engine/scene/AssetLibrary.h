@@ -24,8 +24,8 @@ public:
 
     template <class T>
     void RegisterKind() {
-        kinds_[std::string(T::Kind)] = Kind{[]() -> std::unique_ptr<Asset> { return std::make_unique<T>(); },
-                                            &StructType::Of<T>()};
+        kinds_[std::string(T::Kind)] =
+            Kind{[]() -> std::unique_ptr<Asset> { return std::make_unique<T>(); }, &StructType::Of<T>()};
     }
     bool IsKind(std::string_view kind) const { return kinds_.find(kind) != kinds_.end(); }
     // The reflected fields of a kind, or nullptr for an unknown kind.

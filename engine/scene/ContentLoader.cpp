@@ -29,7 +29,8 @@ class FileReader final : public ReferenceResolver {
 public:
     explicit FileReader(std::string label) : label_(std::move(label)) {}
 
-    ContentError Error(const std::string& objectPath, const std::string& component, const std::string& what) const {
+    ContentError Error(const std::string& objectPath, const std::string& component,
+                       const std::string& what) const {
         std::string m = label_ + ": ";
         if (!objectPath.empty()) m += "object \"" + objectPath + "\", ";
         if (!component.empty()) m += component + ", ";
@@ -154,17 +155,19 @@ public:
 
     Object* ResolveReference(const json& v) override {
         if (!v.is_string())
-            throw ContentError("expected a reference (\"#id\", \"template:Name\", \"sprite:Name\", ...), not " +
-                               v.dump());
+            throw ContentError(
+                "expected a reference (\"#id\", \"template:Name\", \"sprite:Name\", ...), not " + v.dump());
         const std::string s = v.get<std::string>();
         if (!s.empty() && s[0] == '#') {
             auto it = ids_.find(s.substr(1));
-            if (it == ids_.end()) throw ContentError("no object or component with id \"" + s.substr(1) + "\" in this file");
+            if (it == ids_.end())
+                throw ContentError("no object or component with id \"" + s.substr(1) + "\" in this file");
             return it->second;
         }
         const auto colon = s.find(':');
         if (colon == std::string::npos || colon == 0 || colon + 1 == s.size())
-            throw ContentError("\"" + s + "\" is not a reference (\"#id\", \"template:Name\", \"sprite:Name\", ...)");
+            throw ContentError("\"" + s +
+                               "\" is not a reference (\"#id\", \"template:Name\", \"sprite:Name\", ...)");
         const std::string kind = s.substr(0, colon);
         const std::string name = s.substr(colon + 1);
         if (kind == "template") {
@@ -185,7 +188,8 @@ private:
     };
 
     void Define(const json& id, Object& target, const std::string& path, const std::string& component) {
-        if (!id.is_string() || id.get<std::string>().empty()) throw Error(path, component, "\"id\" must be a text");
+        if (!id.is_string() || id.get<std::string>().empty())
+            throw Error(path, component, "\"id\" must be a text");
         if (!ids_.emplace(id.get<std::string>(), &target).second)
             throw Error(path, component, "id \"" + id.get<std::string>() + "\" is used twice in this file");
     }

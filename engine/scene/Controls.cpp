@@ -35,11 +35,16 @@ std::optional<OperationArgument> FitArgument(ArgumentKind wanted, const Operatio
 
 std::string_view ArgumentKindName(ArgumentKind kind) {
     switch (kind) {
-        case ArgumentKind::None: return "no argument";
-        case ArgumentKind::Int: return "a whole number";
-        case ArgumentKind::Float: return "a number";
-        case ArgumentKind::Bool: return "true or false";
-        case ArgumentKind::Text: return "a text";
+        case ArgumentKind::None:
+            return "no argument";
+        case ArgumentKind::Int:
+            return "a whole number";
+        case ArgumentKind::Float:
+            return "a number";
+        case ArgumentKind::Bool:
+            return "true or false";
+        case ArgumentKind::Text:
+            return "a text";
     }
     return "?";
 }
@@ -63,8 +68,10 @@ OperationArgument ArgumentFromJson(const nlohmann::json& j) {
 nlohmann::json ArgumentToJson(const OperationArgument& a) {
     return std::visit(
         [](const auto& v) -> nlohmann::json {
-            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::monostate>) return nullptr;
-            else return v;
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::monostate>)
+                return nullptr;
+            else
+                return v;
         },
         a);
 }
@@ -123,13 +130,14 @@ BoundCall ReadBoundCall(const nlohmann::json& j, ReferenceResolver& resolver, Ar
     const OperationArgument given = j.contains("arg") ? ArgumentFromJson(j["arg"]) : OperationArgument{};
     if (std::holds_alternative<std::monostate>(given) && c.operation->argument != ArgumentKind::None) {
         if (c.operation->argument == valueKind) return c;
-        throw ContentError("\"" + c.call + "\" needs an \"arg\": " +
-                           std::string(ArgumentKindName(c.operation->argument)));
+        throw ContentError("\"" + c.call +
+                           "\" needs an \"arg\": " + std::string(ArgumentKindName(c.operation->argument)));
     }
     auto fitted = FitArgument(c.operation->argument, given);
     if (!fitted)
-        throw ContentError("\"" + c.call + "\" takes " + std::string(ArgumentKindName(c.operation->argument)) +
-                           ", not " + ArgumentToJson(given).dump());
+        throw ContentError("\"" + c.call + "\" takes " +
+                           std::string(ArgumentKindName(c.operation->argument)) + ", not " +
+                           ArgumentToJson(given).dump());
     c.argument = *fitted;
     return c;
 }
@@ -187,7 +195,8 @@ bool CallOperation(std::string_view typeAndOperation, const OperationArgument& a
         return target == nullptr;
     });
     if (!target) {
-        Log::Error("CallOperation: no active " + r.type->name + " for \"" + std::string(typeAndOperation) + "\"");
+        Log::Error("CallOperation: no active " + r.type->name + " for \"" + std::string(typeAndOperation) +
+                   "\"");
         return false;
     }
     r.operation->call(target, *fitted);

@@ -19,8 +19,8 @@ namespace engine {
 // one of that kind.
 struct BoundCall {
     Ref<GameObject> target;
-    std::string call;             // "Type.Operation"
-    OperationArgument argument;   // monostate: none fixed
+    std::string call;            // "Type.Operation"
+    OperationArgument argument;  // monostate: none fixed
     const ComponentType* type = nullptr;
     const OperationInfo* operation = nullptr;
 };

@@ -29,7 +29,8 @@ nlohmann::json DumpState() {
     Engine::Current().scenes().ForEachScene([&](Scene& s) {
         nlohmann::json objects = nlohmann::json::array();
         for (const auto& root : s.roots()) objects.push_back(DumpObject(*root));
-        scenes.push_back({{"name", s.name()}, {"buildIndex", s.buildIndex()}, {"objects", std::move(objects)}});
+        scenes.push_back(
+            {{"name", s.name()}, {"buildIndex", s.buildIndex()}, {"objects", std::move(objects)}});
     });
     return {{"scenes", std::move(scenes)}};
 }

@@ -16,10 +16,10 @@ struct ControlValueKind {
 
 template <class A>
 struct ControlValueKind<A> {
-    static constexpr ArgumentKind kind = std::is_same_v<A, bool>         ? ArgumentKind::Bool
-                                         : std::is_integral_v<A>         ? ArgumentKind::Int
-                                         : std::is_floating_point_v<A>   ? ArgumentKind::Float
-                                                                         : ArgumentKind::Text;
+    static constexpr ArgumentKind kind = std::is_same_v<A, bool>       ? ArgumentKind::Bool
+                                         : std::is_integral_v<A>       ? ArgumentKind::Int
+                                         : std::is_floating_point_v<A> ? ArgumentKind::Float
+                                                                       : ArgumentKind::Text;
 };
 
 // What a control does when used: the calls bound in content, then the listeners added by code,
@@ -59,10 +59,14 @@ private:
     static OperationArgument ToArgument() { return {}; }
     template <class A>
     static OperationArgument ToArgument(const A& a) {
-        if constexpr (std::is_same_v<A, bool>) return a;
-        else if constexpr (std::is_integral_v<A>) return static_cast<int>(a);
-        else if constexpr (std::is_floating_point_v<A>) return static_cast<float>(a);
-        else return std::string(a);
+        if constexpr (std::is_same_v<A, bool>)
+            return a;
+        else if constexpr (std::is_integral_v<A>)
+            return static_cast<int>(a);
+        else if constexpr (std::is_floating_point_v<A>)
+            return static_cast<float>(a);
+        else
+            return std::string(a);
     }
 
     std::vector<std::function<void(Args...)>> listeners_;

@@ -32,7 +32,7 @@ public:
     void SetSize(float s) { size_ = std::clamp(s, 0.0f, 1.0f); }
 
 private:
-    float value_ = 0;  // fraction of the track
+    float value_ = 0;    // fraction of the track
     float size_ = 0.2f;  // fraction of the track
 };
 

@@ -12,7 +12,9 @@ public:
     ControlEvent<bool> onValueChanged;
 
     static void Reflect(Reflector<Toggle>& r) {
-        r.Inherit<Selectable>().Field("isOn", &Toggle::isOn_).Field("onValueChanged", &Toggle::onValueChanged);
+        r.Inherit<Selectable>()
+            .Field("isOn", &Toggle::isOn_)
+            .Field("onValueChanged", &Toggle::onValueChanged);
     }
 
     bool isOn() const { return isOn_; }

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "engine/audio/AudioClip.h"
 #include "engine/scene/AssetLibrary.h"
 #include "engine/scene/ContentLoader.h"
 #include "engine/scene/Instantiate.h"
@@ -151,50 +151,63 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"NotAnObjectList", R"({"objects": {"name": "A"}})", {"\"objects\""}},
         BrokenCase{"UnknownTopLevelKey", R"({"object": []})", {"\"object\""}},
         BrokenCase{"UnknownObjectKey", R"({"objects": [{"name": "A", "colour": 1}]})", {"\"A\"", "colour"}},
-        BrokenCase{"UnknownComponentType",
-                   R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
-                   {"\"A/B\"", "Nope"}},
-        BrokenCase{"UnknownField",
-                   R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"cuont": 1}}]}]})",
-                   {"\"A\"", "Probe", "cuont"}},
-        BrokenCase{"WrongValueType",
-                   R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": "three"}}]}]})",
-                   {"\"A\"", "Probe", "count", "expected a number"}},
-        BrokenCase{"WrongTransformValue", R"({"objects": [{"name": "A", "transform": {"localPosition": [1, 2]}}]})",
+        BrokenCase{
+            "UnknownComponentType",
+            R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
+            {"\"A/B\"", "Nope"}},
+        BrokenCase{
+            "UnknownField",
+            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"cuont": 1}}]}]})",
+            {"\"A\"", "Probe", "cuont"}},
+        BrokenCase{
+            "WrongValueType",
+            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": "three"}}]}]})",
+            {"\"A\"", "Probe", "count", "expected a number"}},
+        BrokenCase{"WrongTransformValue",
+                   R"({"objects": [{"name": "A", "transform": {"localPosition": [1, 2]}}]})",
                    {"\"A\"", "Transform", "localPosition"}},
-        BrokenCase{"DanglingObjectReference",
-                   R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"other": "#ghost"}}]}]})",
-                   {"\"A\"", "other", "ghost"}},
-        BrokenCase{"DanglingTemplateReference",
-                   R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"prefab": "template:Nope"}}]}]})",
-                   {"\"A\"", "prefab", "Nope"}},
-        BrokenCase{"ReferenceOfTheWrongType",
-                   R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe", "fields": {"label": "#a"}}]}]})",
-                   {"\"A\"", "label", "type"}},
-        BrokenCase{"UnknownAssetKind",
-                   R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"icon": "picture:x"}}]}]})",
-                   {"\"A\"", "icon", "picture"}},
-        BrokenCase{"DuplicateId", R"({"objects": [{"name": "A", "id": "x"}, {"name": "B", "id": "x"}]})",
+        BrokenCase{
+            "DanglingObjectReference",
+            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"other": "#ghost"}}]}]})",
+            {"\"A\"", "other", "ghost"}},
+        BrokenCase{
+            "DanglingTemplateReference",
+            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"prefab": "template:Nope"}}]}]})",
+            {"\"A\"", "prefab", "Nope"}},
+        BrokenCase{
+            "ReferenceOfTheWrongType",
+            R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe", "fields": {"label": "#a"}}]}]})",
+            {"\"A\"", "label", "type"}},
+        BrokenCase{
+            "UnknownAssetKind",
+            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"icon": "picture:x"}}]}]})",
+            {"\"A\"", "icon", "picture"}},
+        BrokenCase{"DuplicateId",
+                   R"({"objects": [{"name": "A", "id": "x"}, {"name": "B", "id": "x"}]})",
                    {"\"B\"", "\"x\""}},
-        BrokenCase{"UnknownOperation",
-                   R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
+        BrokenCase{
+            "UnknownOperation",
+            R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
                       "fields": {"onClick": [{"target": "#a", "call": "Probe.Jump"}]}}]}]})",
-                   {"\"A\"", "Button", "onClick", "Jump"}},
+            {"\"A\"", "Button", "onClick", "Jump"}},
         BrokenCase{"TargetWithoutTheType",
                    R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Button",
                       "fields": {"onClick": [{"target": "#a", "call": "Probe.Go"}]}}]}]})",
                    {"\"A\"", "onClick", "has no Probe"}},
-        BrokenCase{"ArgumentOfTheWrongKind",
-                   R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
+        BrokenCase{
+            "ArgumentOfTheWrongKind",
+            R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
                       "fields": {"onClick": [{"target": "#a", "call": "Probe.SetCount", "arg": "two"}]}}]}]})",
-                   {"\"A\"", "onClick", "SetCount", "whole number"}},
-        BrokenCase{"MissingArgument",
-                   R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
+            {"\"A\"", "onClick", "SetCount", "whole number"}},
+        BrokenCase{
+            "MissingArgument",
+            R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
                       "fields": {"onClick": [{"target": "#a", "call": "Probe.SetFlag"}]}}]}]})",
-                   {"\"A\"", "onClick", "needs an \"arg\""}},
-        BrokenCase{"EnabledOnAPlainComponent",
-                   R"({"objects": [{"name": "A", "components": [{"type": "RectTransform", "enabled": false}]}]})",
-                   {"\"A\"", "RectTransform", "enabled"}}),
+            {"\"A\"", "onClick", "needs an \"arg\""}},
+        BrokenCase{
+            "EnabledOnAPlainComponent",
+            R"({"objects": [{"name": "A", "components": [{"type": "RectTransform", "enabled": false}]}]})",
+            {"\"A\"", "RectTransform", "enabled"}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(ContentLoaderTest, MissingSceneFileIsReportedAndTheSceneStays) {
@@ -203,7 +216,8 @@ TEST_F(ContentLoaderTest, MissingSceneFileIsReportedAndTheSceneStays) {
     engine::LogCapture log;
     Load(6);
     ASSERT_EQ(log.errors().size(), 1u);
-    EXPECT_NE(log.errors()[0].find("no-such-scene.json: cannot be read"), std::string::npos) << log.errors()[0];
+    EXPECT_NE(log.errors()[0].find("no-such-scene.json: cannot be read"), std::string::npos)
+        << log.errors()[0];
     EXPECT_NE(GameObject::Find("Alive"), nullptr);
 }
 
