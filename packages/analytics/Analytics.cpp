@@ -1,8 +1,11 @@
 #include "packages/analytics/Analytics.h"
 
+#include <exception>
+#include <string>
 #include <utility>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 
 namespace packages::analytics {
@@ -22,10 +25,16 @@ AnalyticsSink& Analytics::sink() {
     if (!sink_) {
         const engine::Platform* platform = engine::Platform::TryCurrent();
         const auto& settingsFile = platform ? platform->settings.file() : std::nullopt;
-        if (settingsFile)
-            sink_ = std::make_unique<JsonLinesFileSink>(settingsFile->parent_path() / FileName);
-        else
-            sink_ = std::make_unique<MemorySink>();
+        if (settingsFile) {
+            // The first event comes from an ad callback in the middle of a frame: a save folder
+            // that cannot be written must not end the game there.
+            try {
+                sink_ = std::make_unique<JsonLinesFileSink>(settingsFile->parent_path() / FileName);
+            } catch (const std::exception& e) {
+                engine::Log::Error(std::string(e.what()) + "; analytics events are kept in memory");
+            }
+        }
+        if (!sink_) sink_ = std::make_unique<MemorySink>();
     }
     return *sink_;
 }

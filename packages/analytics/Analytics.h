@@ -26,7 +26,7 @@ inline constexpr std::string_view ParameterCurrency = "currency";
 // The analytics SDK of one running engine. Events go to its sink while data collection is on
 // (it is on from the start); with collection off they are dropped. The default sink is
 // "analytics.jsonl" in the save folder when the engine's settings live in a file, and memory
-// otherwise.
+// otherwise or when that file cannot be opened (said once in the error log).
 class Analytics : public engine::EngineSystem {
 public:
     static constexpr const char* FileName = "analytics.jsonl";
