@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -51,10 +52,11 @@ public:
         }
     }
 
-    void ExpectTopLevel(const json& doc, std::string_view key) const {
-        if (!doc.is_object()) throw Error("", "", "expected {\"" + std::string(key) + "\": ...}");
+    void ExpectTopLevel(const json& doc, std::initializer_list<std::string_view> keys) const {
+        if (!doc.is_object()) throw Error("", "", "expected {\"" + std::string(*keys.begin()) + "\": ...}");
         for (auto it = doc.begin(); it != doc.end(); ++it)
-            if (it.key() != key) throw Error("", "", "unknown key \"" + it.key() + "\"");
+            if (std::find(keys.begin(), keys.end(), it.key()) == keys.end())
+                throw Error("", "", "unknown key \"" + it.key() + "\"");
     }
 
     // Makes the object, its components and children; fields are only noted.
@@ -80,6 +82,7 @@ public:
         if (detachedRoot) {
             *detachedRoot = TemplateLibrary::MakeDetached(name);
             o = detachedRoot->get();
+            templateRoot_ = o;
         } else {
             o = &GameObject::Create(name, parent);
         }
@@ -94,7 +97,7 @@ public:
         }
         if (j.contains("transform")) {
             if (!j["transform"].is_object()) throw Error(path, "Transform", "expected an object of fields");
-            pending_.push_back({path, &o->transform(), &j["transform"]});
+            pending_.push_back({path, &o->transform(), &j["transform"], templateRoot_});
         }
         if (j.contains("components")) {
             const json& list = j["components"];
@@ -132,13 +135,14 @@ public:
         }
         if (c.contains("fields")) {
             if (!c["fields"].is_object()) throw Error(path, typeName, "\"fields\" must be an object");
-            pending_.push_back({path, &component, &c["fields"]});
+            pending_.push_back({path, &component, &c["fields"], templateRoot_});
         }
     }
 
     void ReadFields() {
         for (const Pending& p : pending_) {
             const ComponentType& type = p.component->type();
+            templateRoot_ = p.templateRoot;
             try {
                 type.reflection->Read(p.component, *p.fields, *this);
             } catch (const ContentError& e) {
@@ -162,7 +166,11 @@ public:
             auto it = ids_.find(s.substr(1));
             if (it == ids_.end())
                 throw ContentError("no object or component with id \"" + s.substr(1) + "\" in this file");
-            return it->second;
+            // A copy of one template must not point into another template's objects.
+            if (it->second.templateRoot != templateRoot_)
+                throw ContentError("\"" + s +
+                                   "\" is in another template; name a template as \"template:Name\"");
+            return it->second.target;
         }
         const auto colon = s.find(':');
         if (colon == std::string::npos || colon == 0 || colon + 1 == s.size())
@@ -185,17 +193,23 @@ private:
         std::string objectPath;
         Component* component;
         const json* fields;
+        GameObject* templateRoot;
+    };
+    struct Defined {
+        Object* target;
+        GameObject* templateRoot;  // the template it belongs to; nullptr in a scene
     };
 
     void Define(const json& id, Object& target, const std::string& path, const std::string& component) {
         if (!id.is_string() || id.get<std::string>().empty())
             throw Error(path, component, "\"id\" must be a text");
-        if (!ids_.emplace(id.get<std::string>(), &target).second)
+        if (!ids_.emplace(id.get<std::string>(), Defined{&target, templateRoot_}).second)
             throw Error(path, component, "id \"" + id.get<std::string>() + "\" is used twice in this file");
     }
 
     std::string label_;
-    std::map<std::string, Object*> ids_;
+    std::map<std::string, Defined> ids_;
+    GameObject* templateRoot_ = nullptr;  // the template being built or read
     std::map<std::string, GameObject*> templates_;
     std::vector<Pending> pending_;
 };
@@ -214,7 +228,7 @@ std::filesystem::path ContentLoader::Resolve(std::string_view file) const {
 void ContentLoader::BuildScene(std::string_view file) const {
     FileReader reader{std::string(file)};
     const json doc = reader.Parse(Resolve(file));
-    reader.ExpectTopLevel(doc, "objects");
+    reader.ExpectTopLevel(doc, {"objects"});
     if (doc.contains("objects")) {
         if (!doc["objects"].is_array()) throw reader.Error("", "", "\"objects\" must be a list");
         for (const json& o : doc["objects"]) reader.Build(o, nullptr, "", nullptr);
@@ -233,7 +247,7 @@ void ContentLoader::RegisterScene(int buildIndex, std::string name, std::string 
 void ContentLoader::LoadTemplates(std::string_view file) const {
     FileReader reader{std::string(file)};
     const json doc = reader.Parse(Resolve(file));
-    reader.ExpectTopLevel(doc, "templates");
+    reader.ExpectTopLevel(doc, {"templates"});
     std::vector<std::unique_ptr<GameObject>> made;
     if (doc.contains("templates")) {
         if (!doc["templates"].is_array()) throw reader.Error("", "", "\"templates\" must be a list");
@@ -250,7 +264,7 @@ void ContentLoader::LoadTemplates(std::string_view file) const {
 void ContentLoader::LoadAssets(std::string_view file) const {
     FileReader reader{std::string(file)};
     const json doc = reader.Parse(Resolve(file));
-    reader.ExpectTopLevel(doc, "assets");
+    reader.ExpectTopLevel(doc, {"assets"});
     if (!doc.contains("assets")) return;
     const json& kinds = doc["assets"];
     if (!kinds.is_object()) throw reader.Error("", "", "\"assets\" must map kinds to lists");
@@ -283,6 +297,50 @@ void ContentLoader::LoadAssets(std::string_view file) const {
         Asset* target = assets.Get(r.loose->kind(), r.loose->name);
         r.fields->CopyFields(r.loose.get(), target);
     }
+}
+
+void ContentLoader::LoadManifest(std::string_view file) const {
+    FileReader reader{std::string(file)};
+    const json doc = reader.Parse(Resolve(file));
+    reader.ExpectTopLevel(doc, {"assets", "templates", "scenes"});
+    auto files = [&](const char* key) {
+        std::vector<std::string> out;
+        if (!doc.contains(key)) return out;
+        if (!doc[key].is_array())
+            throw reader.Error("", "", "\"" + std::string(key) + "\" must be a list of files");
+        for (const json& f : doc[key]) {
+            if (!f.is_string())
+                throw reader.Error("", "", "\"" + std::string(key) + "\" must be a list of files");
+            out.push_back(f.get<std::string>());
+        }
+        return out;
+    };
+    struct SceneEntry {
+        int index;
+        std::string name;
+        std::string file;
+    };
+    std::vector<SceneEntry> scenes;
+    if (doc.contains("scenes")) {
+        if (!doc["scenes"].is_array()) throw reader.Error("", "", "\"scenes\" must be a list");
+        for (const json& e : doc["scenes"]) {
+            if (!e.is_object() || !e.contains("index") || !e["index"].is_number_integer() ||
+                !e.contains("name") || !e["name"].is_string() || !e.contains("file") ||
+                !e["file"].is_string() || e.size() != 3)
+                throw reader.Error(
+                    "", "",
+                    "a scene is {\"index\": 0, \"name\": \"Name\", \"file\": \"scene.json\"}, not " +
+                        e.dump());
+            SceneEntry entry{e["index"].get<int>(), e["name"].get<std::string>(),
+                             e["file"].get<std::string>()};
+            if (!std::filesystem::is_regular_file(Resolve(entry.file)))
+                throw ContentError(entry.file + ": cannot be read");
+            scenes.push_back(std::move(entry));
+        }
+    }
+    for (const std::string& f : files("assets")) LoadAssets(f);
+    for (const std::string& f : files("templates")) LoadTemplates(f);
+    for (SceneEntry& e : scenes) RegisterScene(e.index, std::move(e.name), std::move(e.file));
 }
 
 }  // namespace engine

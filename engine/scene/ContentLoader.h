@@ -4,6 +4,8 @@
 //
 // A scene file:      {"objects": [object, ...]}
 // A template file:   {"templates": [object, ...]}   each root's name is the template's name
+// A manifest:       {"assets": ["assets.json"], "templates": ["cars.json", ...],
+//                     "scenes": [{"index": 0, "name": "Privacy", "file": "privacy.json"}, ...]}
 // An asset file:     {"assets": {"sprite": [{"name": "icon", "size": [64, 64]}],
 //                                "clip": [{"name": "click", "length": 0.2}],
 //                                "material": [{"name": "Arrows", "color": [1, 1, 1]}]}}
@@ -55,6 +57,9 @@ public:
     void LoadTemplates(std::string_view file) const;
     // Gives the file's assets their values, making the ones not yet known.
     void LoadAssets(std::string_view file) const;
+
+    // Loads the manifest's asset and template files in order, then registers its scenes.
+    void LoadManifest(std::string_view file) const;
 
 private:
     std::filesystem::path Resolve(std::string_view file) const;

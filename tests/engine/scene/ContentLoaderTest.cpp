@@ -29,9 +29,7 @@ class ContentLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         scene_test::RegisterProbe();
-        data.LoadTemplates("templates.json");
-        data.RegisterScene(0, "Hierarchy", "hierarchy.json");
-        data.RegisterScene(1, "Alive", "alive.json");
+        data.LoadManifest("manifest.json");
     }
 
     void Load(int index) {
@@ -97,6 +95,8 @@ TEST_F(ContentLoaderTest, TemplateCopyReferencesItsOwnChildrenAndKeepsOutsideRef
     ASSERT_NE(crate, nullptr);
     EXPECT_EQ(crate->tag, "AddRigidbody");
 
+    int templateListenerCalls = 0;
+    crate->GetComponent<engine::Button>()->onClick.AddListener([&] { ++templateListenerCalls; });
     GameObject& copy = engine::Instantiate(*crate);
     world.Frame();
     auto* probe = copy.GetComponent<Probe>();
@@ -111,6 +111,7 @@ TEST_F(ContentLoaderTest, TemplateCopyReferencesItsOwnChildrenAndKeepsOutsideRef
     ASSERT_TRUE(copy.GetComponent<engine::Button>()->Press());
     EXPECT_EQ(lid->gameObject().GetComponent<Probe>()->calls, std::vector<std::string>{"SetCount(9)"});
     EXPECT_TRUE(crate->transform().Find("Lid")->gameObject().GetComponent<Probe>()->calls.empty());
+    EXPECT_EQ(templateListenerCalls, 0) << "listeners added by code stay with their own control";
 }
 
 struct BrokenCase {
@@ -238,6 +239,40 @@ TEST_F(ContentLoaderTest, BrokenTemplateFileLeavesTheLibraryAsItWas) {
     }
     EXPECT_EQ(world.engine().templates().Find("Barrel")->tag, "TNT");
     EXPECT_EQ(world.engine().templates().Find("Crate")->GetComponent<Probe>()->count, 7);
+}
+
+TEST_F(ContentLoaderTest, BrokenTemplateFilesAreRefused) {
+    const struct {
+        const char* what;
+        const char* file;
+        const char* mention;
+    } cases[] = {
+        {"a reference into another template",
+         R"({"templates": [{"name": "A", "children": [{"name": "Child", "id": "c"}]},
+            {"name": "B", "components": [{"type": "Probe", "fields": {"other": "#c"}}]}]})",
+         "another template"},
+        {"two templates of one name", R"({"templates": [{"name": "A"}, {"name": "A"}]})", "same name"},
+        {"a template without a name", R"({"templates": [{"tag": "X"}]})", "needs a \"name\""},
+    };
+    testing_support::TempDir dir;
+    for (const auto& c : cases) {
+        std::ofstream(dir / "t.json") << c.file;
+        try {
+            engine::ContentLoader(dir.path()).LoadTemplates("t.json");
+            ADD_FAILURE() << c.what << " loads";
+        } catch (const engine::ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.mention), std::string::npos) << c.what << ": " << e.what();
+        }
+        EXPECT_EQ(world.engine().templates().Find("A"), nullptr) << c.what;
+    }
+}
+
+TEST_F(ContentLoaderTest, ManifestNamesOnlyScenesThatExist) {
+    testing_support::TempDir dir;
+    std::ofstream(dir / "manifest.json")
+        << R"({"scenes": [{"index": 4, "name": "Gone", "file": "gone.json"}]})";
+    EXPECT_THROW(engine::ContentLoader(dir.path()).LoadManifest("manifest.json"), engine::ContentError);
+    EXPECT_FALSE(engine::Scenes().IsRegistered(4));
 }
 
 TEST_F(ContentLoaderTest, RefusesFilesOutsideTheContentFolder) {
