@@ -4,8 +4,8 @@ namespace packages::ads {
 
 std::string_view ErrorCodeName(AdErrorCode code) {
     switch (code) {
-        case AdErrorCode::Unspecified:
-            return "Unspecified";
+        case AdErrorCode::Unknown:
+            return "Unknown";
         case AdErrorCode::NoFill:
             return "NoFill";
         case AdErrorCode::NoNetwork:
@@ -29,7 +29,7 @@ std::string_view ErrorCodeName(AdErrorCode code) {
         case AdErrorCode::DisplayFailed:
             return "DisplayFailed";
     }
-    return "Unspecified";
+    return "Unknown";
 }
 
 AdError AdError::For(AdErrorCode code) {
@@ -68,8 +68,8 @@ AdError AdError::For(AdErrorCode code) {
         case AdErrorCode::DisplayFailed:
             error.message = "The ad failed to display.";
             break;
-        case AdErrorCode::Unspecified:
-            error.message = "Unspecified error.";
+        case AdErrorCode::Unknown:
+            error.message = "Unknown error.";
             break;
     }
     return error;

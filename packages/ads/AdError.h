@@ -6,7 +6,7 @@
 namespace packages::ads {
 
 enum class AdErrorCode {
-    Unspecified,
+    Unknown,
     NoFill,
     NoNetwork,
     Timeout,
@@ -26,7 +26,7 @@ std::string_view ErrorCodeName(AdErrorCode code);
 // A failed load or show, from either ad SDK. `message` is the text an SDK gives for the failure;
 // it never holds an SDK key or an ad unit identifier.
 struct AdError {
-    AdErrorCode code = AdErrorCode::Unspecified;
+    AdErrorCode code = AdErrorCode::Unknown;
     std::string message;
 
     std::string_view CodeName() const { return ErrorCodeName(code); }

@@ -37,10 +37,10 @@ struct LoadOutcome {
     Kind kind = Kind::Fill;
     AdErrorCode code = AdErrorCode::NoFill;
 
-    static LoadOutcome Fill() { return {Kind::Fill, AdErrorCode::Unspecified}; }
+    static LoadOutcome Fill() { return {Kind::Fill, AdErrorCode::Unknown}; }
     static LoadOutcome Fail(AdErrorCode code) { return {Kind::Fail, code}; }
     // Neither an ad nor an error: a fault some SDK versions show.
-    static LoadOutcome Empty() { return {Kind::Empty, AdErrorCode::Unspecified}; }
+    static LoadOutcome Empty() { return {Kind::Empty, AdErrorCode::Unknown}; }
 };
 
 // One ad the network served.

@@ -158,7 +158,7 @@ TEST(SimulatedAdNetwork, ScriptedOutcomesComeInOrderBeforeTheFillRateDecides) {
 }
 
 // Drives the mediation SDK through loads and shows and returns every event it raised.
-std::vector<std::string> RunSession(std::uint64_t seed) {
+std::vector<std::string> RunPlay(std::uint64_t seed) {
     TestWorld world;
     auto& network = SimulatedAdNetwork::Current();
     auto config = Quick(seed);
@@ -191,9 +191,9 @@ std::vector<std::string> RunSession(std::uint64_t seed) {
 }
 
 TEST(SimulatedAdNetwork, TheSameSeedGivesTheSameEventLog) {
-    const auto first = RunSession(99);
-    EXPECT_EQ(first, RunSession(99));
-    EXPECT_NE(first, RunSession(100));
+    const auto first = RunPlay(99);
+    EXPECT_EQ(first, RunPlay(99));
+    EXPECT_NE(first, RunPlay(100));
     EXPECT_GT(first.size(), 10u);
 }
 
