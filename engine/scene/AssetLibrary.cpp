@@ -1,5 +1,6 @@
 #include "engine/scene/AssetLibrary.h"
 
+#include <stdexcept>
 #include <unordered_set>
 
 #include "engine/audio/AudioClip.h"
@@ -35,10 +36,21 @@ Asset* AssetLibrary::Get(std::string_view kind, std::string_view name) {
     if (Asset* found = Find(kind, name)) return found;
     std::unique_ptr<Asset> made = MakeLoose(kind);
     if (!made) return nullptr;
+    Key key{std::string(kind), std::string(name)};
+    if (auto d = descriptions_.find(key); d != descriptions_.end())
+        kinds_.find(kind)->second.fields->CopyFields(d->second.get(), made.get());
     made->name = std::string(name);
     Asset* raw = made.get();
-    assets_.emplace(Key{std::string(kind), std::string(name)}, std::move(made));
+    assets_.emplace(std::move(key), std::move(made));
     return raw;
+}
+
+void AssetLibrary::Describe(std::unique_ptr<Asset> values) {
+    const std::string kind(values->kind());
+    const StructType* fields = FieldsOf(kind);
+    if (!fields) throw std::logic_error("no asset kind " + kind);
+    if (Asset* live = Find(kind, values->name)) fields->CopyFields(values.get(), live);
+    descriptions_[Key{kind, values->name}] = std::move(values);
 }
 
 Asset* AssetLibrary::Find(std::string_view kind, std::string_view name) const {

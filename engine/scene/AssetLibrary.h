@@ -13,9 +13,9 @@
 
 namespace engine {
 
-// The running game's assets by kind and name. An asset is made with its defaults the first time
-// anything names it; an asset description file (see ContentLoader) can give it its values before
-// or after. Assets stay until UnloadUnused finds nothing pointing at them.
+// The running game's assets by kind and name. An asset is made the first time anything names it,
+// with its description's values if an asset file (see ContentLoader) gave one, else with its
+// defaults. Assets stay until UnloadUnused finds nothing pointing at them.
 class AssetLibrary final : public EngineSystem {
 public:
     // Knows sprites, clips and materials.
@@ -33,6 +33,11 @@ public:
 
     // A new asset of that kind with its defaults, outside the library; nullptr for an unknown kind.
     std::unique_ptr<Asset> MakeLoose(std::string_view kind) const;
+
+    // Keeps `values` (an asset made by MakeLoose) as the description of the asset of its kind and
+    // name: a live one takes the values now, and one made later, also after a release, starts
+    // with them.
+    void Describe(std::unique_ptr<Asset> values);
 
     // Finds or makes the asset; nullptr only for an unknown kind.
     Asset* Get(std::string_view kind, std::string_view name);
@@ -70,6 +75,7 @@ private:
 
     std::map<std::string, Kind, std::less<>> kinds_;
     std::map<Key, std::unique_ptr<Asset>> assets_;
+    std::map<Key, std::unique_ptr<Asset>> descriptions_;
 };
 
 // The current engine's assets.

@@ -271,11 +271,7 @@ void ContentLoader::LoadAssets(std::string_view file) const {
     AssetLibrary& assets = Assets();
 
     // Read into loose copies first, so that a broken file changes no asset.
-    struct Read {
-        const StructType* fields;
-        std::unique_ptr<Asset> loose;
-    };
-    std::vector<Read> read;
+    std::vector<std::unique_ptr<Asset>> read;
     for (auto k = kinds.begin(); k != kinds.end(); ++k) {
         const StructType* fields = assets.FieldsOf(k.key());
         if (!fields) throw reader.Error("", "", "unknown kind of asset \"" + k.key() + "\"");
@@ -290,13 +286,10 @@ void ContentLoader::LoadAssets(std::string_view file) const {
             } catch (const ContentError& e) {
                 throw reader.Error("", k.key() + " \"" + name + "\"", e.what());
             }
-            read.push_back({fields, std::move(loose)});
+            read.push_back(std::move(loose));
         }
     }
-    for (const Read& r : read) {
-        Asset* target = assets.Get(r.loose->kind(), r.loose->name);
-        r.fields->CopyFields(r.loose.get(), target);
-    }
+    for (auto& loose : read) assets.Describe(std::move(loose));
 }
 
 void ContentLoader::LoadManifest(std::string_view file) const {

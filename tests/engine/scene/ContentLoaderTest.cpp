@@ -299,6 +299,17 @@ TEST_F(ContentLoaderTest, AssetFileDescribesAssetsWithoutBreakingReferences) {
         "clip": [{"name": "click", "length": "long"}]}})";
     EXPECT_THROW(engine::ContentLoader(dir.path()).LoadAssets("bad.json"), engine::ContentError);
     EXPECT_EQ(car->size, engine::Vector2(64, 32)) << "a broken asset file changes nothing";
+
+    // A released asset comes back with its description, not its defaults.
+    engine::Scenes().LoadScene(1);
+    world.Frame();
+    engine::LogCapture quiet;
+    engine::Assets().UnloadUnused();
+    EXPECT_FALSE(car);
+    EXPECT_EQ(engine::Assets().Find("clip", "click"), nullptr);
+    EXPECT_FLOAT_EQ(engine::Assets().Get<engine::AudioClip>("click").length, 0.25f);
+    Load(0);
+    EXPECT_EQ(GameObject::Find("Root")->GetComponent<Probe>()->icon->size, engine::Vector2(64, 32));
 }
 
 }  // namespace
