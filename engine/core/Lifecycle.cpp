@@ -133,9 +133,14 @@ void Lifecycle::RunStarts() {
 namespace {
 // One loop per callback with a direct virtual call: a call through a member pointer, a null test
 // or a guessed target would each cost a good part of the dispatch itself.
+#if defined(__clang__)
+#define CITYDRIVE_NO_GUESSED_TARGETS
+#else
+#define CITYDRIVE_NO_GUESSED_TARGETS __attribute__((optimize("no-devirtualize-speculatively")))
+#endif
+
 template <int P>
-__attribute__((optimize("no-devirtualize-speculatively"))) void Dispatch(Behaviour* const* list,
-                                                                         std::size_t n) {
+CITYDRIVE_NO_GUESSED_TARGETS void Dispatch(Behaviour* const* list, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = list[i];
         try {
