@@ -9,7 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Platform.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/ComponentRegistry.h"
 
 namespace citydrive_app {
 
@@ -20,6 +20,10 @@ class LoopDriver : public engine::Behaviour {
 public:
     std::vector<engine::Vector3> points;  // metres
     float speed = 12;                     // metres per second
+
+    static void Reflect(engine::Reflector<LoopDriver>& r) {
+        r.Field("points", &LoopDriver::points).Field("speed", &LoopDriver::speed);
+    }
 
     void Start() override {
         engine::Log::Info("Demo car on the road");
@@ -80,14 +84,9 @@ public:
 
 }  // namespace
 
-void RegisterDemoScene() {
-    engine::Scenes().Register(0, "Demo", [](engine::Scene&) {
-        engine::GameObject::Create("Settings").AddComponent<RunCounter>();
-        auto& car = engine::GameObject::Create("DemoCar");
-        car.tag = "Player";
-        auto& driver = car.AddComponent<LoopDriver>();
-        driver.points = {{0, 0, 0}, {40, 0, 0}, {40, 0, 30}, {0, 0, 30}};
-    });
+void RegisterDemoComponents() {
+    engine::Components().RegisterComponent<LoopDriver>();
+    engine::Components().RegisterComponent<RunCounter>();
 }
 
 }  // namespace citydrive_app

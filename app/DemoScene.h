@@ -2,8 +2,8 @@
 
 namespace citydrive_app {
 
-// Registers the demo scene (build index 0) on the current engine: a car that drives a loop of
-// waypoints on game time and logs each lap, and a counter of runs kept in the settings store.
-void RegisterDemoScene();
+// Registers the demo's components for content files: a car that drives a loop of waypoints on
+// game time and logs each lap, and a counter of runs kept in the settings store.
+void RegisterDemoComponents();
 
 }  // namespace citydrive_app

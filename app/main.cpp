@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/scene/ContentLoader.h"
 #include "engine/scene/SceneManager.h"
 
 namespace {
@@ -18,10 +19,11 @@ namespace {
 struct Options {
     double seconds = 8;  // game time to run, seconds
     std::filesystem::path saveFolder = "save";
+    std::filesystem::path contentFolder = CITYDRIVE_CONTENT_DIR;
 };
 
 void Usage() {
-    std::fputs("usage: citydrive [--seconds S] [--save FOLDER]\n", stderr);
+    std::fputs("usage: citydrive [--seconds S] [--save FOLDER] [--content FOLDER]\n", stderr);
 }
 
 bool Parse(int argc, char** argv, Options& out) {
@@ -33,6 +35,8 @@ bool Parse(int argc, char** argv, Options& out) {
             if (ec != std::errc() || end != v.data() + v.size() || out.seconds <= 0) return false;
         } else if (arg == "--save" && i + 1 < argc) {
             out.saveFolder = argv[++i];
+        } else if (arg == "--content" && i + 1 < argc) {
+            out.contentFolder = argv[++i];
         } else {
             return false;
         }
@@ -51,7 +55,13 @@ int main(int argc, char** argv) {
     engine::PlatformOptions platform;
     platform.saveFolder = options.saveFolder;
     engine::Engine engine(platform);
-    citydrive_app::RegisterDemoScene();
+    citydrive_app::RegisterDemoComponents();
+    try {
+        engine::ContentLoader(options.contentFolder).LoadManifest("manifest.json");
+    } catch (const std::exception& e) {
+        engine::Log::Error(e.what());
+        return 1;
+    }
     engine.scenes().LoadScene(0);
     engine.Frame(0);  // the load happens at the end of the first frame
 
