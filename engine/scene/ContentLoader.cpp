@@ -16,6 +16,7 @@
 #include "engine/core/Transform.h"
 #include "engine/scene/AssetLibrary.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/TemplateLibrary.h"
 
 namespace engine {
@@ -63,7 +64,20 @@ public:
     GameObject& Build(const json& j, GameObject* parent, const std::string& parentPath,
                       std::unique_ptr<GameObject>* detachedRoot) {
         if (!j.is_object()) throw Error(parentPath, "", "expected an object, not " + j.dump());
-        std::string name = "GameObject";
+        const GameObject* original = nullptr;
+        if (j.contains("instance")) {
+            if (detachedRoot || templateRoot_)
+                throw Error(parentPath, "", "\"instance\" places a template in a scene, not in a template");
+            const json& ref = j["instance"];
+            const std::string prefix = "template:";
+            if (!ref.is_string() || ref.get<std::string>().rfind(prefix, 0) != 0)
+                throw Error(parentPath, "", "\"instance\" must be \"template:Name\"");
+            original = Engine::Current().templates().Find(ref.get<std::string>().substr(prefix.size()));
+            if (!original)
+                throw Error(parentPath, "",
+                            "no template \"" + ref.get<std::string>().substr(prefix.size()) + "\"");
+        }
+        std::string name = original ? original->name : "GameObject";
         if (j.contains("name")) {
             if (!j["name"].is_string()) throw Error(parentPath, "", "\"name\" must be a text");
             name = j["name"].get<std::string>();
@@ -72,8 +86,8 @@ public:
         }
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         for (auto it = j.begin(); it != j.end(); ++it) {
-            static constexpr std::string_view keys[] = {"id",        "name",       "tag",     "active",
-                                                        "transform", "components", "children"};
+            static constexpr std::string_view keys[] = {"id",        "name",       "tag",      "active",
+                                                        "transform", "components", "children", "instance"};
             if (std::find(std::begin(keys), std::end(keys), it.key()) == std::end(keys))
                 throw Error(path, "", "unknown key \"" + it.key() + "\"");
         }
@@ -83,6 +97,10 @@ public:
             *detachedRoot = TemplateLibrary::MakeDetached(name);
             o = detachedRoot->get();
             templateRoot_ = o;
+        } else if (original) {
+            // Copied now, without waking: the scene's objects wake together once it is built.
+            o = &Instantiate(*original, parent ? &parent->transform() : nullptr);
+            o->name = name;
         } else {
             o = &GameObject::Create(name, parent);
         }

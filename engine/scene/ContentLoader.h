@@ -15,6 +15,8 @@
 //    "transform": {"localPosition": [0, 1, 0], "localRotation": [0, 90, 0], "localScale": [1, 1, 1]},
 //    "components": [{"type": "Image", "id": "bar", "enabled": true, "fields": {"fillAmount": 0.5}}],
 //    "children": [object, ...]}
+// In a scene, {"instance": "template:Crate", "name": "Crate 2", "transform": {...}} places a copy
+// of a template; its other keys apply to the copy (components and children are added to it).
 // Every key but "name" may be left out. Components are named as registered in the component
 // registry; "fields" are their reflected fields.
 //
@@ -47,8 +49,6 @@ public:
 
     const std::filesystem::path& root() const { return root_; }
 
-    // Builds the objects of a scene file into the scene being loaded.
-    void BuildScene(std::string_view file) const;
     // A factory that reads the file each time the scene loads.
     SceneFactory SceneFactoryFor(std::string file) const;
     void RegisterScene(int buildIndex, std::string name, std::string file) const;
@@ -63,6 +63,9 @@ public:
 
 private:
     std::filesystem::path Resolve(std::string_view file) const;
+    // Builds the objects of a scene file into the scene being loaded (built objects wake only
+    // once the whole scene is there).
+    void BuildScene(std::string_view file) const;
 
     std::filesystem::path root_;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -79,6 +80,19 @@ TEST_F(ContentLoaderTest, BuildsHierarchyWithTagsFieldsAndReferences) {
     auto* camera = GameObject::Find("Cam")->GetComponent<engine::Camera>();
     EXPECT_FALSE(camera->enabled());
     EXPECT_FLOAT_EQ(camera->fieldOfView, 45);
+}
+
+TEST_F(ContentLoaderTest, PlacesTemplateCopiesThatWakeWithTheScene) {
+    Load(0);
+    GameObject* placed = GameObject::Find("Crate 2");
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->tag, "AddRigidbody");
+    EXPECT_FLOAT_EQ(placed->transform().position().x, 5);
+    auto* probe = placed->GetComponent<Probe>();
+    EXPECT_EQ(probe->countAtAwake, 7);
+    EXPECT_EQ(probe->other.get(), &placed->transform().Find("Lid")->gameObject());
+    ASSERT_NE(placed->GetComponent<engine::AudioSource>(), nullptr);
+    EXPECT_EQ(placed->GetComponent<engine::AudioSource>()->clip->name, "thud");
 }
 
 TEST_F(ContentLoaderTest, LoadingTheSceneAgainBuildsFreshObjects) {
@@ -205,6 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
                       "fields": {"onClick": [{"target": "#a", "call": "Probe.SetFlag"}]}}]}]})",
             {"\"A\"", "onClick", "needs an \"arg\""}},
+        BrokenCase{"InstanceOfAnUnknownTemplate",
+                   R"({"objects": [{"name": "A", "children": [{"instance": "template:Nope"}]}]})",
+                   {"\"A\"", "Nope"}},
         BrokenCase{
             "EnabledOnAPlainComponent",
             R"({"objects": [{"name": "A", "components": [{"type": "RectTransform", "enabled": false}]}]})",
