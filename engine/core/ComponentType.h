@@ -38,6 +38,12 @@ struct ComponentType {
     std::unique_ptr<Component> (*create)() = nullptr;
     const StructType* reflection = nullptr;
     std::uint32_t callbacks = 0;
+    // The component as the reflected class sees it: reflection works on a T*, and a T's
+    // Component part need not start at the same address (a class with another base first).
+    void* (*self)(Component*) = nullptr;
+
+    void* Self(Component& c) const { return self(&c); }
+    const void* Self(const Component& c) const { return self(const_cast<Component*>(&c)); }
 
     template <class T>
     static const ComponentType& Of();
@@ -86,6 +92,7 @@ const ComponentType& ComponentType::Of() {
             t.reflection = &StructType::Of<detail::EmptyReflection>();
         }
         t.callbacks = detail::CallbacksOf<T>();
+        t.self = [](Component* c) -> void* { return static_cast<T*>(c); };
         return t;
     }();
     return type;

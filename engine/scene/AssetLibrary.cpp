@@ -69,7 +69,7 @@ void CollectUsed(const GameObject& o, std::unordered_set<const Object*>& used) {
     const RefVisitor note = [&](const Object* target) { used.insert(target); };
     for (const auto& c : o.components()) {
         const StructType& fields = *c->type().reflection;
-        if (fields.holdsRefs()) fields.VisitRefs(c.get(), note);
+        if (fields.holdsRefs()) fields.VisitRefs(c->type().Self(*c), note);
     }
     for (const auto& child : o.children()) CollectUsed(*child, used);
 }

@@ -162,7 +162,7 @@ public:
             const ComponentType& type = p.component->type();
             templateRoot_ = p.templateRoot;
             try {
-                type.reflection->Read(p.component, *p.fields, *this);
+                type.reflection->Read(type.Self(*p.component), *p.fields, *this);
             } catch (const ContentError& e) {
                 throw Error(p.objectPath, type.name, e.what());
             }

@@ -159,7 +159,7 @@ void InvokeBoundCall(const BoundCall& c, const OperationArgument& controlValue) 
         if (!fitted) return;
         argument = *fitted;
     }
-    c.operation->call(component, argument);
+    c.operation->call(component->type().Self(*component), argument);
 }
 
 bool PressButton(std::string_view objectName) {
@@ -199,7 +199,7 @@ bool CallOperation(std::string_view typeAndOperation, const OperationArgument& a
                    "\"");
         return false;
     }
-    r.operation->call(target, *fitted);
+    r.operation->call(target->type().Self(*target), *fitted);
     return true;
 }
 

@@ -30,7 +30,7 @@ public:
                 target = made.get();
                 copy->components_.push_back(std::move(made));
             }
-            c->type().reflection->CopyFields(c.get(), target);
+            c->type().reflection->CopyFields(c->type().Self(*c), c->type().Self(*target));
             if (auto* sb = dynamic_cast<const Behaviour*>(c.get()))
                 static_cast<Behaviour*>(target)->enabled_ = sb->enabled_;
             table[c.get()] = target;
@@ -45,7 +45,7 @@ public:
 
     static void Remap(GameObject& o, const RemapTable& table) {
         for (auto& c : o.components_)
-            if (c->type().reflection->holdsRefs()) c->type().reflection->Remap(c.get(), table);
+            if (c->type().reflection->holdsRefs()) c->type().reflection->Remap(c->type().Self(*c), table);
         for (auto& child : o.children_) Remap(*child, table);
     }
 

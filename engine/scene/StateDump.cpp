@@ -12,7 +12,7 @@ nlohmann::json DumpObject(const GameObject& o) {
     for (const auto& c : o.components()) {
         nlohmann::json entry = {{"type", c->type().name}};
         if (auto* b = dynamic_cast<const Behaviour*>(c.get())) entry["enabled"] = b->enabled();
-        entry["fields"] = c->type().reflection->Write(c.get());
+        entry["fields"] = c->type().reflection->Write(c->type().Self(*c));
         components.push_back(std::move(entry));
     }
     nlohmann::json children = nlohmann::json::array();

@@ -99,6 +99,32 @@ TEST_F(InstantiateTest, InactiveTemplateChildStaysInactive) {
     EXPECT_EQ(copy.GetComponentInChildren<engine::Transform>(), &copy.transform());
 }
 
+// A component whose Component part does not start its object.
+struct Listener {
+    virtual ~Listener() = default;
+    double heard[4] = {};
+};
+class Mixed : public Listener, public engine::Behaviour {
+public:
+    int value = 0;
+    engine::Ref<engine::GameObject> link;
+    static void Reflect(engine::Reflector<Mixed>& r) {
+        r.Field("value", &Mixed::value).Field("link", &Mixed::link);
+    }
+};
+
+TEST_F(InstantiateTest, FieldsOfAComponentWithAnotherBaseFirstAreCopied) {
+    auto& mixed = car->AddComponent<Mixed>();
+    mixed.value = 42;
+    mixed.link = wheel;
+    engine::GameObject& copy = engine::Instantiate(*car);
+    auto* m = copy.GetComponent<Mixed>();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->value, 42);
+    EXPECT_EQ(m->link.get(), copy.children()[0].get());
+    EXPECT_EQ(m->heard[0], 0.0);
+}
+
 TEST(ReferenceTest, AbsentAfterDestroyAndNeverReusedByALaterObject) {
     engine::Ref<engine::GameObject> stale;
     {
