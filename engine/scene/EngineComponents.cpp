@@ -2,6 +2,10 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -37,6 +41,10 @@ void RegisterEngineComponents(ComponentRegistry& r) {
     r.RegisterComponent<MeshRenderer>();
     r.RegisterComponent<Animator>();
     r.RegisterComponent<AudioSource>();
+    r.RegisterComponent<Rigidbody>();
+    r.RegisterComponent<BoxCollider>();
+    r.RegisterComponent<SphereCollider>();
+    r.RegisterComponent<CapsuleCollider>();
 }
 
 }  // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/Quaternion.h"
+#include "engine/core/Vector3.h"
+
+namespace engine {
+
+// The engine and Bullet use the same component order for vectors and quaternions.
+inline btVector3 ToBullet(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+inline btQuaternion ToBullet(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline btTransform ToBullet(Vector3 position, Quaternion rotation) {
+    return btTransform(ToBullet(rotation), ToBullet(position));
+}
+inline Vector3 FromBullet(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline Quaternion FromBullet(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/Vector3.h"
+
+class btCollisionObject;
+class btCollisionShape;
+
+namespace engine {
+
+class GameObject;
+class PhysicsWorld;
+class Rigidbody;
+
+// A solid or trigger volume. Without a Rigidbody on its object or a parent it is static: it stays
+// where its Transform puts it and is met only by bodies. With one, it is part of the nearest such
+// body. A disabled collider takes part in nothing.
+//
+// Changes to isTrigger or to a shape's fields take effect at the next physics step for colliders
+// of a body; a static collider notices them (and Transform moves) within half a second of game
+// time, and every step after it has once moved. Refresh() applies them at once.
+class Collider : public Behaviour {
+public:
+    ~Collider() override;
+
+    bool isTrigger = false;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // The body this collider belongs to, or nullptr when it is static.
+    Rigidbody* attachedRigidbody() const;
+    void Refresh();
+
+protected:
+    Collider();
+
+    // The shape in the collider's own frame with the object's world scale applied, centred on
+    // its origin; the centre offset is given separately in unscaled local units.
+    virtual std::unique_ptr<btCollisionShape> MakeShape(Vector3 lossyScale) const = 0;
+    virtual Vector3 shapeCenter() const = 0;
+    // Every field that shapes the volume, so a change can be noticed.
+    using ShapeParams = std::array<float, 6>;
+    virtual ShapeParams shapeParams() const = 0;
+
+private:
+    friend class PhysicsWorld;
+    friend class Rigidbody;
+    friend class ContactTracker;
+
+    struct PoseLink {
+        const GameObject* object;
+        Vector3 localPosition;
+        Quaternion localRotation;
+        Vector3 localScale;
+    };
+    // The local poses from this object up to the root, or up to (not including) `stopAt`.
+    void TakeSnapshot(const GameObject* stopAt);
+    bool SnapshotChanged(const GameObject* stopAt) const;
+
+    enum class Role : std::uint8_t { None, Static, StaticTrigger, BodySolid, BodyTrigger };
+
+    PhysicsWorld* world_ = nullptr;  // set while registered
+    Rigidbody* owner_ = nullptr;     // the body this collider was built into
+    Role role_ = Role::None;
+    std::int32_t dirtyIndex_ = -1;   // in the world's list of colliders to build
+    bool moving_ = false;            // a static that has moved once; checked every step
+    std::int32_t staticIndex_ = -1;  // in the world's static list
+    std::int32_t movingIndex_ = -1;  // in the world's moving-static list
+    std::int32_t partIndex_ = -1;    // child index in the owner's compound shape
+    ShapeParams builtParams_{};
+    Vector3 builtScale_;  // the lossy scale the shape was made for
+    bool builtTrigger_ = false;
+    std::vector<PoseLink> snapshot_;
+    std::unique_ptr<btCollisionShape> shape_;
+    std::unique_ptr<btCollisionObject> object_;  // for static colliders and a body's triggers
+    // A body's trigger: its pose in the body's frame.
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+};
+
+}  // namespace engine

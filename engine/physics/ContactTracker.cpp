@@ -1,0 +1,145 @@
+#include "engine/physics/ContactTracker.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+bool ContactTracker::IsTriggerPair(const Key& k) {
+    return k.first->builtTrigger_ || k.second->builtTrigger_;
+}
+
+void ContactTracker::Update(btCollisionDispatcher& dispatcher) {
+    touchCount_ = 0;
+    touchIndex_.clear();
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const int n = m->getNumContacts();
+        if (n == 0) continue;
+        for (int j = 0; j < n; ++j) {
+            const btManifoldPoint& p = m->getContactPoint(j);
+            const Collider* a = PhysicsWorld::ColliderOf(*m->getBody0(), p.m_index0);
+            const Collider* b = PhysicsWorld::ColliderOf(*m->getBody1(), p.m_index1);
+            if (!a || !b || a == b) continue;
+            // Bullet's normal points from body1 towards body0.
+            float sign = 1;
+            if (std::less<const Collider*>()(b, a)) {
+                std::swap(a, b);
+                sign = -1;
+            }
+            const Key key{a, b};
+            auto [it, inserted] = touchIndex_.try_emplace(key, touchCount_);
+            if (inserted) {
+                if (touchCount_ == touches_.size()) touches_.emplace_back();
+                Touch& t = touches_[touchCount_++];
+                t.key = key;
+                t.minDistance = p.getDistance();
+                t.contacts.clear();
+            }
+            Touch& t = touches_[it->second];
+            t.minDistance = std::min(t.minDistance, p.getDistance());
+            if (p.getDistance() <= 0) {
+                const Vector3 point = FromBullet((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
+                t.contacts.push_back({point, FromBullet(p.m_normalWorldOnB) * sign});
+            }
+        }
+    }
+
+    nextActive_.clear();
+    events_.clear();
+    for (std::size_t i = 0; i < touchCount_; ++i) {
+        Touch& t = touches_[i];
+        const bool was = activeSet_.contains(t.key);
+        if (!was && t.minDistance > 0) continue;
+        nextActive_.push_back(t.key);
+        if (was) continue;
+        Event e{IsTriggerPair(t.key) ? Event::TriggerEnter : Event::CollisionEnter,
+                const_cast<Collider*>(t.key.first),
+                const_cast<Collider*>(t.key.second),
+                {}};
+        if (e.kind == Event::CollisionEnter) e.contacts = t.contacts;
+        events_.push_back(std::move(e));
+    }
+    for (const Key& k : active_) {
+        if (touchIndex_.contains(k)) continue;
+        if (IsTriggerPair(k))
+            events_.push_back(
+                {Event::TriggerExit, const_cast<Collider*>(k.first), const_cast<Collider*>(k.second), {}});
+    }
+    // Pairs that began this step go after those that went on, in the order Bullet found them.
+    active_.swap(nextActive_);
+    activeSet_.clear();
+    activeSet_.insert(active_.begin(), active_.end());
+}
+
+void ContactTracker::Forget(const Collider& c) {
+    std::erase_if(active_, [&](const Key& k) {
+        if (k.first != &c && k.second != &c) return false;
+        activeSet_.erase(k);
+        return true;
+    });
+}
+
+namespace {
+
+bool Live(const Collider* c) {
+    return c && c->isActiveAndEnabled();
+}
+
+template <class Send>
+void ToBothObjects(const Collider& receiver, Send send) {
+    GameObject& own = receiver.gameObject();
+    send(own);
+    Rigidbody* body = receiver.attachedRigidbody();
+    if (body && &body->gameObject() != &own && Live(&receiver)) send(body->gameObject());
+}
+
+}  // namespace
+
+void ContactTracker::SendCollision(Collider& receiver, Collider& other,
+                                   const std::vector<ContactPoint>& contacts, float normalSign) {
+    Rigidbody* mine = receiver.attachedRigidbody();
+    Rigidbody* theirs = other.attachedRigidbody();
+    const Vector3 v0 = mine ? mine->preStepVelocity_ : Vector3::zero();
+    const Vector3 v1 = theirs ? theirs->preStepVelocity_ : Vector3::zero();
+    scratch_.collider = &other;
+    scratch_.rigidbody = theirs;
+    scratch_.gameObject = theirs ? &theirs->gameObject() : &other.gameObject();
+    scratch_.relativeVelocity = v1 - v0;
+    scratch_.contacts.clear();
+    for (const ContactPoint& p : contacts) scratch_.contacts.push_back({p.point, p.normal * normalSign});
+    ToBothObjects(receiver, [&](GameObject& g) { g.SendCollisionEnter(scratch_); });
+}
+
+void ContactTracker::Dispatch() {
+    // Handlers may add or remove colliders; the queue is ours until the next Update.
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        Event& e = events_[i];
+        Collider* a = e.first.get();
+        Collider* b = e.second.get();
+        if (!Live(a) || !Live(b)) continue;
+        switch (e.kind) {
+            case Event::TriggerEnter:
+                ToBothObjects(*a, [&](GameObject& g) { g.SendTriggerEnter(*b); });
+                if (Live(a) && Live(b)) ToBothObjects(*b, [&](GameObject& g) { g.SendTriggerEnter(*a); });
+                break;
+            case Event::TriggerExit:
+                ToBothObjects(*a, [&](GameObject& g) { g.SendTriggerExit(*b); });
+                if (Live(a) && Live(b)) ToBothObjects(*b, [&](GameObject& g) { g.SendTriggerExit(*a); });
+                break;
+            case Event::CollisionEnter:
+                SendCollision(*a, *b, e.contacts, 1);
+                if (Live(a) && Live(b)) SendCollision(*b, *a, e.contacts, -1);
+                break;
+        }
+    }
+}
+
+}  // namespace engine

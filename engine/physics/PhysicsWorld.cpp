@@ -1,0 +1,627 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <btBulletDynamicsCommon.h>
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ContactTracker.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+using G = CollisionGroup;
+constexpr int kStaticMask = G::kDynamic | G::kQuery;
+constexpr int kStaticTriggerMask = G::kDynamic | G::kKinematic | G::kBodyTrigger;
+constexpr int kDynamicMask =
+    G::kStatic | G::kDynamic | G::kKinematic | G::kStaticTrigger | G::kBodyTrigger | G::kQuery;
+constexpr int kKinematicMask = G::kDynamic | G::kStaticTrigger | G::kBodyTrigger | G::kQuery;
+constexpr int kBodyTriggerMask = G::kDynamic | G::kKinematic | G::kStaticTrigger | G::kBodyTrigger;
+
+// A full pass over the static colliders takes this much game time, whatever their number.
+constexpr double kSweepSeconds = 0.5;
+// Small worlds are checked whole every step.
+constexpr std::size_t kMinSweep = 64;
+
+struct Frame {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+};
+
+Frame WorldFrame(const Component& c) {
+    const Transform& t = c.transform();
+    return {t.position(), t.rotation(), t.lossyScale()};
+}
+
+Vector3 CenterOf(const Frame& f, Vector3 center) {
+    return f.position + f.rotation * Vector3::Scale(center, f.scale);
+}
+
+// Bullet's group test, plus: the parts of one body never meet each other.
+class Filter final : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        const Rigidbody* b0 = PhysicsWorld::OwnerOf(*static_cast<btCollisionObject*>(p0->m_clientObject));
+        const Rigidbody* b1 = PhysicsWorld::OwnerOf(*static_cast<btCollisionObject*>(p1->m_clientObject));
+        return !b0 || b0 != b1;
+    }
+};
+
+class RayCallback final : public btCollisionWorld::RayResultCallback {
+public:
+    explicit RayCallback(const Rigidbody* ignore) : ignore_(ignore) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!(proxy->m_collisionFilterGroup & m_collisionFilterMask)) return false;
+        const auto& object = *static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (ignore_ && PhysicsWorld::OwnerOf(object) == ignore_) return false;
+        if (object.getUserIndex() == PhysicsWorld::kBodyTag && !PhysicsWorld::ColliderOf(object, 0))
+            return false;
+        return true;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+
+    int child = -1;
+    btVector3 normal{0, 0, 0};
+
+private:
+    const Rigidbody* ignore_;
+};
+
+template <class T>
+void SwapRemove(std::vector<T*>& list, std::int32_t& index, std::int32_t T::*indexField) {
+    if (index < 0) return;
+    T* last = list.back();
+    list[index] = last;
+    last->*indexField = index;
+    list.pop_back();
+    index = -1;
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld()
+    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      filter_(std::make_unique<Filter>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       configuration_.get())),
+      contacts_(std::make_unique<ContactTracker>()) {
+    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+    world_->setGravity(btVector3(0, kGravity, 0));
+    // Static colliders are not in Bullet's object list at all (see BuildStatic); of the rest,
+    // only what is awake needs new bounds each step.
+    world_->setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    while (!bodies_.empty()) Unregister(*bodies_.back());
+    while (!statics_.empty()) Unregister(*statics_.back());
+    for (Collider* c : dirtyColliders_)
+        if (c) {
+            c->dirtyIndex_ = -1;
+            c->world_ = nullptr;
+        }
+    world_.reset();
+}
+
+PhysicsWorld& PhysicsWorld::Current() {
+    return Engine::Current().GetOrCreateSystem<PhysicsWorld>();
+}
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject& object, int childIndex) {
+    switch (object.getUserIndex()) {
+        case kColliderTag:
+            return static_cast<Collider*>(object.getUserPointer());
+        case kBodyTag: {
+            const auto& solids = static_cast<const Rigidbody*>(object.getUserPointer())->solids_;
+            if (solids.empty()) return nullptr;
+            return childIndex >= 0 && childIndex < static_cast<int>(solids.size()) ? solids[childIndex]
+                                                                                   : solids[0];
+        }
+        default:
+            return nullptr;
+    }
+}
+
+Rigidbody* PhysicsWorld::OwnerOf(const btCollisionObject& object) {
+    switch (object.getUserIndex()) {
+        case kColliderTag:
+            return static_cast<Collider*>(object.getUserPointer())->owner_;
+        case kBodyTag:
+            return static_cast<Rigidbody*>(object.getUserPointer());
+        default:
+            return nullptr;
+    }
+}
+
+void PhysicsWorld::Register(Collider& c) {
+    c.world_ = this;
+    MarkDirty(c);
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+    contacts_->Forget(c);
+    if (c.dirtyIndex_ >= 0) {
+        dirtyColliders_[c.dirtyIndex_] = nullptr;
+        c.dirtyIndex_ = -1;
+    }
+    RemoveColliderObject(c);
+    c.world_ = nullptr;
+}
+
+void PhysicsWorld::MarkDirty(Collider& c) {
+    if (c.dirtyIndex_ >= 0) return;
+    c.dirtyIndex_ = static_cast<std::int32_t>(dirtyColliders_.size());
+    dirtyColliders_.push_back(&c);
+}
+
+void PhysicsWorld::Register(Rigidbody& b) {
+    b.world_ = this;
+    b.bodyIndex_ = static_cast<std::int32_t>(bodies_.size());
+    bodies_.push_back(&b);
+    b.hasWritten_ = false;
+    MarkDirty(b);
+}
+
+void PhysicsWorld::Unregister(Rigidbody& b) {
+    if (b.dirtyIndex_ >= 0) {
+        dirtyBodies_[b.dirtyIndex_] = nullptr;
+        b.dirtyIndex_ = -1;
+    }
+    RemoveBody(b);
+    for (Collider* c : b.solids_) contacts_->Forget(*c);
+    for (Collider* c : b.triggers_) contacts_->Forget(*c);
+    DetachParts(b);
+    SwapRemove(bodies_, b.bodyIndex_, &Rigidbody::bodyIndex_);
+    b.world_ = nullptr;
+    b.hasWritten_ = false;
+}
+
+void PhysicsWorld::MarkDirty(Rigidbody& b) {
+    if (b.dirtyIndex_ >= 0) return;
+    b.dirtyIndex_ = static_cast<std::int32_t>(dirtyBodies_.size());
+    dirtyBodies_.push_back(&b);
+}
+
+void PhysicsWorld::Moved(Rigidbody& b) {
+    if (b.inWorld_) world_->updateSingleAabb(b.body_.get());
+}
+
+void PhysicsWorld::Refresh(Collider& c) {
+    if (c.role_ != Collider::Role::None && c.isTrigger != c.builtTrigger_) contacts_->Forget(c);
+    if (c.owner_)
+        MarkDirty(*c.owner_);
+    else
+        MarkDirty(c);
+    ApplyPendingChanges();
+}
+
+void PhysicsWorld::ApplyPendingChanges() {
+    std::vector<Rigidbody*> bodies;
+    std::vector<Collider*> colliders;
+    while (!dirtyBodies_.empty() || !dirtyColliders_.empty()) {
+        // Bodies first: each takes in its colliders, so those are not built as statics first.
+        bodies.swap(dirtyBodies_);
+        for (Rigidbody* b : bodies) {
+            if (!b) continue;
+            b->dirtyIndex_ = -1;
+            BuildBody(*b);
+        }
+        bodies.clear();
+        colliders.swap(dirtyColliders_);
+        for (Collider* c : colliders) {
+            if (!c) continue;
+            c->dirtyIndex_ = -1;
+            BuildCollider(*c);
+        }
+        colliders.clear();
+    }
+}
+
+void PhysicsWorld::BuildCollider(Collider& c) {
+    using Role = Collider::Role;
+    if (Rigidbody* owner = c.attachedRigidbody()) {
+        if (c.owner_ != owner) RemoveColliderObject(c);
+        MarkDirty(*owner);
+        return;
+    }
+    const bool wasMoving = c.moving_;
+    if (c.role_ != Role::None) RemoveColliderObject(c);
+    BuildStatic(c);
+    if (wasMoving) SetMoving(c, true);
+}
+
+void PhysicsWorld::BuildStatic(Collider& c) {
+    using Role = Collider::Role;
+    const Frame f = WorldFrame(c);
+    c.shape_ = c.MakeShape(f.scale);
+    c.builtScale_ = f.scale;
+    c.builtParams_ = c.shapeParams();
+    c.builtTrigger_ = c.isTrigger;
+    int group, mask;
+    if (c.isTrigger) {
+        c.object_ = std::make_unique<btCollisionObject>();
+        c.object_->setCollisionShape(c.shape_.get());
+        c.object_->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                     btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        c.role_ = Role::StaticTrigger;
+        group = G::kStaticTrigger;
+        mask = kStaticTriggerMask;
+    } else {
+        c.object_ = std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(0, nullptr, c.shape_.get()));
+        c.role_ = Role::Static;
+        group = G::kStatic;
+        mask = kStaticMask;
+    }
+    btCollisionObject& o = *c.object_;
+    const btTransform w = ToBullet(CenterOf(f, c.shapeCenter()), f.rotation);
+    o.setWorldTransform(w);
+    o.setInterpolationWorldTransform(w);
+    o.setUserIndex(kColliderTag);
+    o.setUserPointer(&c);
+    o.forceActivationState(ISLAND_SLEEPING);
+    // Straight into the broadphase, not into Bullet's object list: Bullet walks that list several
+    // times a step, and statics there would make every step cost as much as the whole city.
+    btVector3 lo, hi;
+    c.shape_->getAabb(w, lo, hi);
+    o.setBroadphaseHandle(
+        broadphase_->createProxy(lo, hi, c.shape_->getShapeType(), &o, group, mask, dispatcher_.get()));
+    AddToStatics(c);
+    c.TakeSnapshot(nullptr);
+}
+
+void PhysicsWorld::PlaceStatic(Collider& c) {
+    const Frame f = WorldFrame(c);
+    if (!(f.scale == c.builtScale_) || c.shapeParams() != c.builtParams_ || c.isTrigger != c.builtTrigger_) {
+        RemoveColliderObject(c);
+        BuildStatic(c);
+        return;
+    }
+    btCollisionObject& o = *c.object_;
+    const btTransform w = ToBullet(CenterOf(f, c.shapeCenter()), f.rotation);
+    o.setWorldTransform(w);
+    o.setInterpolationWorldTransform(w);
+    btVector3 lo, hi;
+    c.shape_->getAabb(w, lo, hi);
+    broadphase_->setAabb(o.getBroadphaseHandle(), lo, hi, dispatcher_.get());
+    c.TakeSnapshot(nullptr);
+}
+
+void PhysicsWorld::RemoveColliderObject(Collider& c) {
+    using Role = Collider::Role;
+    switch (c.role_) {
+        case Role::None:
+            break;
+        case Role::Static:
+        case Role::StaticTrigger: {
+            btCollisionObject& o = *c.object_;
+            if (btBroadphaseProxy* proxy = o.getBroadphaseHandle()) {
+                broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
+                broadphase_->destroyProxy(proxy, dispatcher_.get());
+                o.setBroadphaseHandle(nullptr);
+            }
+            RemoveFromStatics(c);
+            SetMoving(c, false);
+            break;
+        }
+        case Role::BodyTrigger: {
+            Rigidbody& b = *c.owner_;
+            if (c.object_->getBroadphaseHandle()) world_->removeCollisionObject(c.object_.get());
+            std::erase(b.triggers_, &c);
+            break;
+        }
+        case Role::BodySolid: {
+            Rigidbody& b = *c.owner_;
+            b.compound_->removeChildShape(c.shape_.get());
+            std::erase(b.solids_, &c);
+            for (std::size_t i = 0; i < b.solids_.size(); ++i)
+                b.solids_[i]->partIndex_ = static_cast<std::int32_t>(i);
+            MarkDirty(b);
+            break;
+        }
+    }
+    c.object_.reset();
+    c.shape_.reset();
+    c.role_ = Role::None;
+    c.owner_ = nullptr;
+    c.partIndex_ = -1;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& b) {
+    if (!b.inWorld_) return;
+    world_->removeRigidBody(b.body_.get());
+    for (Collider* c : b.triggers_)
+        if (c->object_ && c->object_->getBroadphaseHandle()) world_->removeCollisionObject(c->object_.get());
+    b.inWorld_ = false;
+}
+
+void PhysicsWorld::DetachParts(Rigidbody& b) {
+    std::vector<Collider*> parts = b.solids_;
+    parts.insert(parts.end(), b.triggers_.begin(), b.triggers_.end());
+    b.solids_.clear();
+    b.triggers_.clear();
+    if (b.compound_)
+        while (b.compound_->getNumChildShapes() > 0)
+            b.compound_->removeChildShapeByIndex(b.compound_->getNumChildShapes() - 1);
+    for (Collider* c : parts) {
+        c->object_.reset();
+        c->shape_.reset();
+        c->role_ = Collider::Role::None;
+        c->owner_ = nullptr;
+        c->partIndex_ = -1;
+        // It becomes static, or part of a body further up, at the next build.
+        if (c->world_) MarkDirty(*c);
+    }
+}
+
+void PhysicsWorld::BuildBody(Rigidbody& b) {
+    using Role = Collider::Role;
+    btRigidBody& body = b.EnsureBody();
+    RemoveBody(b);
+    DetachParts(b);
+
+    std::vector<Collider*> found;
+    const GameObject& root = b.gameObject();
+    auto gather = [&](auto& self, const GameObject& o) -> void {
+        if (&o != &root) {
+            const Rigidbody* other = o.GetComponent<Rigidbody>();
+            if (other && other->world_) return;
+        }
+        for (const auto& component : o.components())
+            if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->world_ == this)
+                found.push_back(c);
+        for (const auto& child : o.children())
+            if (child->activeInHierarchy()) self(self, *child);
+    };
+    gather(gather, root);
+
+    const Transform& bt = b.transform();
+    const Vector3 bodyPosition = bt.position();
+    const Quaternion bodyRotation = bt.rotation();
+    const Quaternion toBody = bodyRotation.inverse();
+    for (Collider* c : found) {
+        if (c->role_ != Role::None) RemoveColliderObject(*c);
+        if (c->dirtyIndex_ >= 0) {
+            dirtyColliders_[c->dirtyIndex_] = nullptr;
+            c->dirtyIndex_ = -1;
+        }
+        const Frame f = WorldFrame(*c);
+        const Vector3 localPosition = toBody * (CenterOf(f, c->shapeCenter()) - bodyPosition);
+        const Quaternion localRotation = (toBody * f.rotation).normalized();
+        c->shape_ = c->MakeShape(f.scale);
+        c->builtScale_ = f.scale;
+        c->builtParams_ = c->shapeParams();
+        c->builtTrigger_ = c->isTrigger;
+        c->owner_ = &b;
+        c->TakeSnapshot(&root);
+        if (c->isTrigger) {
+            c->role_ = Role::BodyTrigger;
+            c->object_ = std::make_unique<btCollisionObject>();
+            c->object_->setCollisionShape(c->shape_.get());
+            c->object_->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                          btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            c->object_->forceActivationState(DISABLE_DEACTIVATION);
+            c->object_->setUserIndex(kColliderTag);
+            c->object_->setUserPointer(c);
+            c->localPosition_ = localPosition;
+            c->localRotation_ = localRotation;
+            b.triggers_.push_back(c);
+        } else {
+            c->role_ = Role::BodySolid;
+            c->partIndex_ = static_cast<std::int32_t>(b.solids_.size());
+            b.compound_->addChildShape(ToBullet(localPosition, localRotation), c->shape_.get());
+            b.solids_.push_back(c);
+        }
+    }
+
+    const bool solid = !b.solids_.empty();
+    body.setCollisionShape(solid ? static_cast<btCollisionShape*>(b.compound_.get()) : b.placeholder_.get());
+    b.ApplySettings(lastStep_);
+    if (!b.hasWritten_) {
+        const btTransform w = ToBullet(bodyPosition, bodyRotation);
+        body.setWorldTransform(w);
+        body.setInterpolationWorldTransform(w);
+    }
+    const int group = b.isKinematic ? G::kKinematic : G::kDynamic;
+    // A body without solids still moves, but meets nothing.
+    const int mask = solid ? (b.isKinematic ? kKinematicMask : kDynamicMask) : 0;
+    world_->addRigidBody(&body, group, mask);
+    b.inWorld_ = true;
+    const btTransform& w = body.getWorldTransform();
+    for (Collider* c : b.triggers_) {
+        const btTransform t = w * ToBullet(c->localPosition_, c->localRotation_);
+        c->object_->setWorldTransform(t);
+        c->object_->setInterpolationWorldTransform(t);
+        world_->addCollisionObject(c->object_.get(), G::kBodyTrigger, kBodyTriggerMask);
+    }
+}
+
+void PhysicsWorld::AddToStatics(Collider& c) {
+    c.staticIndex_ = static_cast<std::int32_t>(statics_.size());
+    statics_.push_back(&c);
+}
+
+void PhysicsWorld::RemoveFromStatics(Collider& c) {
+    SwapRemove(statics_, c.staticIndex_, &Collider::staticIndex_);
+}
+
+void PhysicsWorld::SetMoving(Collider& c, bool moving) {
+    if (moving == c.moving_) return;
+    c.moving_ = moving;
+    if (moving) {
+        c.movingIndex_ = static_cast<std::int32_t>(moving_.size());
+        moving_.push_back(&c);
+    } else {
+        SwapRemove(moving_, c.movingIndex_, &Collider::movingIndex_);
+    }
+}
+
+void PhysicsWorld::SyncBodiesFromTransforms(float step) {
+    for (Rigidbody* bp : bodies_) {
+        Rigidbody& b = *bp;
+        if (!b.inWorld_) continue;
+        bool rebuild = b.isKinematic != b.applied_.isKinematic;
+        auto check = [&](Collider* c) {
+            if (c->isTrigger != c->builtTrigger_) {
+                contacts_->Forget(*c);
+                rebuild = true;
+            } else if (c->shapeParams() != c->builtParams_ || c->SnapshotChanged(&b.gameObject())) {
+                rebuild = true;
+            }
+        };
+        for (Collider* c : b.solids_) check(c);
+        for (Collider* c : b.triggers_) check(c);
+        if (rebuild) {
+            BuildBody(b);
+        } else {
+            const Rigidbody::Applied& a = b.applied_;
+            if (a.mass != b.mass || a.drag != b.drag || a.angularDrag != b.angularDrag || a.step != step ||
+                a.useGravity != b.useGravity || a.constraints != b.constraints)
+                b.ApplySettings(step);
+        }
+
+        btRigidBody& body = *b.body_;
+        Vector3 p;
+        Quaternion q;
+        b.ReadTransform(p, q);
+        if (b.hasMoveTarget_) {
+            p = b.movePosition_;
+            q = b.moveRotation_;
+            b.transform().SetPositionAndRotation(p, q);
+            b.ReadTransform(b.writtenPosition_, b.writtenRotation_);
+        }
+        if (b.isKinematic) {
+            // Bullet takes the kinematic velocity from the last pose to this one.
+            body.setWorldTransform(ToBullet(p, q));
+            if (!b.hasWritten_) body.setInterpolationWorldTransform(body.getWorldTransform());
+            b.hasWritten_ = true;
+        } else {
+            if (b.hasMoveTarget_ || !b.hasWritten_ || !(p == b.writtenPosition_) ||
+                !(q == b.writtenRotation_)) {
+                const btTransform w = ToBullet(p, q);
+                body.setWorldTransform(w);
+                body.setInterpolationWorldTransform(w);
+                body.activate(true);
+            }
+            if (!(b.pendingAngularAcceleration_ == Vector3::zero())) {
+                body.setAngularVelocity(body.getAngularVelocity() +
+                                        ToBullet(b.pendingAngularAcceleration_ * step) *
+                                            body.getAngularFactor());
+                b.pendingAngularAcceleration_ = Vector3::zero();
+            }
+        }
+        b.hasMoveTarget_ = false;
+        b.preStepVelocity_ = FromBullet(body.getLinearVelocity());
+    }
+}
+
+void PhysicsWorld::SyncStatics(float step) {
+    std::vector<Collider*> changed;
+    auto hasChanged = [](const Collider& c) {
+        return c.isTrigger != c.builtTrigger_ || c.shapeParams() != c.builtParams_ ||
+               c.SnapshotChanged(nullptr);
+    };
+    for (Collider* c : moving_)
+        if (hasChanged(*c)) changed.push_back(c);
+    if (!statics_.empty()) {
+        sweepCredit_ += static_cast<double>(statics_.size()) * step / kSweepSeconds;
+        const auto owed = static_cast<std::size_t>(sweepCredit_);
+        sweepCredit_ -= static_cast<double>(owed);
+        const std::size_t n = std::min(statics_.size(), std::max(owed, kMinSweep));
+        for (std::size_t k = 0; k < n; ++k) {
+            if (sweepCursor_ >= statics_.size()) sweepCursor_ = 0;
+            Collider* c = statics_[sweepCursor_++];
+            if (!c->moving_ && hasChanged(*c)) changed.push_back(c);
+        }
+    }
+    for (Collider* c : changed) {
+        if (c->isTrigger != c->builtTrigger_) contacts_->Forget(*c);
+        const bool moved = c->SnapshotChanged(nullptr);
+        if (moved && c->attachedRigidbody()) {
+            // Moved under a body: it becomes part of it.
+            RemoveColliderObject(*c);
+            MarkDirty(*c);
+            continue;
+        }
+        PlaceStatic(*c);
+        if (moved) SetMoving(*c, true);
+    }
+    ApplyPendingChanges();
+}
+
+void PhysicsWorld::SyncBodyTriggers() {
+    for (Rigidbody* b : bodies_) {
+        if (b->triggers_.empty() || !b->inWorld_) continue;
+        const btTransform& w = b->body_->getWorldTransform();
+        for (Collider* c : b->triggers_) {
+            const btTransform t = w * ToBullet(c->localPosition_, c->localRotation_);
+            c->object_->setWorldTransform(t);
+            c->object_->setInterpolationWorldTransform(t);
+        }
+    }
+}
+
+void PhysicsWorld::WriteBackBodies() {
+    for (Rigidbody* b : bodies_) {
+        if (!b->inWorld_ || b->applied_.isKinematic) continue;
+        if (b->hasWritten_ && !b->body_->isActive()) continue;
+        b->WriteTransform();
+    }
+}
+
+void PhysicsWorld::FixedStep(float seconds) {
+    if (seconds <= 0) return;
+    lastStep_ = seconds;
+    ApplyPendingChanges();
+    SyncBodiesFromTransforms(seconds);
+    ApplyPendingChanges();
+    SyncStatics(seconds);
+    SyncBodyTriggers();
+    world_->stepSimulation(seconds, 0, seconds);
+    WriteBackBodies();
+    contacts_->Update(*dispatcher_);
+    contacts_->Dispatch();
+}
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
+                                                QueryTriggers triggers, const Rigidbody* ignore) {
+    ApplyPendingChanges();
+    const Vector3 d = direction.normalized();
+    if (d.sqrMagnitude() == 0 || !(maxDistance > 0)) return std::nullopt;
+    const float length = std::min(maxDistance, 1e6f);
+    RayCallback cb(ignore);
+    cb.m_collisionFilterGroup = G::kQuery;
+    cb.m_collisionFilterMask = G::kStatic | G::kDynamic | G::kKinematic;
+    if (triggers == QueryTriggers::Collide) cb.m_collisionFilterMask |= G::kStaticTrigger | G::kBodyTrigger;
+    world_->rayTest(ToBullet(origin), ToBullet(origin + d * length), cb);
+    if (!cb.hasHit()) return std::nullopt;
+    Collider* c = ColliderOf(*cb.m_collisionObject, cb.child);
+    if (!c) return std::nullopt;
+    const float distance = cb.m_closestHitFraction * length;
+    return RaycastHit{origin + d * distance, FromBullet(cb.normal.normalized()), distance, c};
+}
+
+}  // namespace engine

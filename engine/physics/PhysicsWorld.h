@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Vector3.h"
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btOverlapFilterCallback;
+class btSequentialImpulseConstraintSolver;
+
+namespace engine {
+
+class Collider;
+class ContactTracker;
+class Rigidbody;
+
+// Bullet collision filter groups. Static colliders never meet each other, and triggers never meet
+// static solids, so a city of static buildings and volumes costs nothing per step. kQuery is in
+// the mask of every solid and of no trigger: a ray of Bullet's default group (the raycast
+// vehicle's) hits solids only.
+struct CollisionGroup {
+    static constexpr int kQuery = 1;
+    static constexpr int kStatic = 1 << 1;
+    static constexpr int kDynamic = 1 << 2;
+    static constexpr int kKinematic = 1 << 3;
+    static constexpr int kStaticTrigger = 1 << 4;
+    static constexpr int kBodyTrigger = 1 << 5;
+};
+
+enum class QueryTriggers { Ignore, Collide };
+
+struct RaycastHit {
+    Vector3 point;       // world, metres
+    Vector3 normal;      // world, unit, facing the ray
+    float distance = 0;  // metres from the origin
+    Collider* collider = nullptr;
+};
+
+// The physics of one engine, on Bullet. Each fixed step: bodies and colliders enabled since the
+// last step are built, kinematic bodies and moved static colliders take their Transforms' poses,
+// Bullet steps once by exactly the step length, dynamic bodies write their poses back, and then
+// trigger enter/exit and collision enter are raised on both objects of each pair.
+//
+// Removing a collider (disabling it, deactivating or destroying its object) ends its contacts
+// silently: no exit is raised for them.
+class PhysicsWorld final : public EngineSystem {
+public:
+    static constexpr float kGravity = -9.81f;  // metres per second squared, along y
+    // Bullet user indices of the objects this world makes.
+    static constexpr int kColliderTag = 0x436f6c;
+    static constexpr int kBodyTag = 0x426479;
+
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    // The current engine's world, made on first use.
+    static PhysicsWorld& Current();
+
+    void FixedStep(float seconds) override;
+
+    // Builds what was enabled or changed since the last step, so queries and Bullet see it now.
+    void ApplyPendingChanges();
+
+    // The closest collider hit along the ray within maxDistance (metres); `ignore` skips one
+    // body's colliders.
+    std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance,
+                                      QueryTriggers triggers = QueryTriggers::Ignore,
+                                      const Rigidbody* ignore = nullptr);
+
+    btDiscreteDynamicsWorld& bulletWorld() { return *world_; }
+    // The collider behind a Bullet object of this world (for a body, its solid at `childIndex`
+    // of the compound shape), or nullptr; and the body a Bullet object belongs to.
+    static Collider* ColliderOf(const btCollisionObject& object, int childIndex);
+    static Rigidbody* OwnerOf(const btCollisionObject& object);
+    std::size_t staticColliderCount() const { return statics_.size(); }
+    std::size_t bodyCount() const { return bodies_.size(); }
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class ContactTracker;
+
+    void Refresh(Collider& c);
+    void Register(Collider& c);
+    void Unregister(Collider& c);
+    void MarkDirty(Collider& c);
+    void Register(Rigidbody& b);
+    void Unregister(Rigidbody& b);
+    void MarkDirty(Rigidbody& b);
+    void Moved(Rigidbody& b);
+
+    void BuildCollider(Collider& c);
+    void RemoveColliderObject(Collider& c);
+    void BuildStatic(Collider& c);
+    void PlaceStatic(Collider& c);
+    void BuildBody(Rigidbody& b);
+    void RemoveBody(Rigidbody& b);
+    void DetachParts(Rigidbody& b);
+    void AddToStatics(Collider& c);
+    void RemoveFromStatics(Collider& c);
+    void SetMoving(Collider& c, bool moving);
+
+    void SyncBodiesFromTransforms(float step);
+    void SyncStatics(float step);
+    void SyncBodyTriggers();
+    void WriteBackBodies();
+
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<ContactTracker> contacts_;
+
+    std::vector<Rigidbody*> bodies_;
+    std::vector<Collider*> statics_;
+    std::vector<Collider*> moving_;  // statics that have moved once, followed every step
+    std::vector<Collider*> dirtyColliders_;
+    std::vector<Rigidbody*> dirtyBodies_;
+    std::size_t sweepCursor_ = 0;
+    double sweepCredit_ = 0;  // statics owed a check, from the step lengths so far
+    float lastStep_ = 0.02f;  // seconds
+};
+
+}  // namespace engine
