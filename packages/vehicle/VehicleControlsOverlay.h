@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string_view>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Reflection.h"
+
+namespace packages::vehicle {
+
+// The on-screen driving controls, on an object with a Canvas. Its buttons press and release the
+// pedals and the steering of the player's input; they show and act only while the controller
+// type is Mobile and the canvas draws. Disabling the canvas hides them while the object stays
+// active.
+class VehicleControlsOverlay : public engine::Behaviour {
+public:
+    static constexpr std::string_view TypeName = "VehicleControlsOverlay";
+
+    static void Reflect(engine::Reflector<VehicleControlsOverlay>& r);
+
+    void Update() override;
+    void OnDisable() override;
+
+    // Whether the touch controls are on screen.
+    bool showsTouchControls() const;
+
+    void SetGas(bool down) { gas_ = down; }
+    void SetBrake(bool down) { brake_ = down; }
+    void SetHandbrake(bool down) { handbrake_ = down; }
+    void SetSteerLeft(bool down) { left_ = down; }
+    void SetSteerRight(bool down) { right_ = down; }
+
+private:
+    bool gas_ = false;
+    bool brake_ = false;
+    bool handbrake_ = false;
+    bool left_ = false;
+    bool right_ = false;
+    bool wrote_ = false;  // the player's input holds what these buttons set
+};
+
+}  // namespace packages::vehicle
