@@ -1,0 +1,68 @@
+#include "packages/racing/RaceAI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/Transform.h"
+#include "packages/racing/RaceManager.h"
+#include "packages/racing/Racer.h"
+#include "packages/vehicle/VehicleController.h"
+
+namespace packages::racing {
+
+namespace {
+// Angle in radians from `from` to `to` in the ground plane, positive to the right.
+float SignedFlatAngle(engine::Vector3 from, engine::Vector3 to) {
+    const float cross = from.z * to.x - from.x * to.z;
+    const float dot = from.x * to.x + from.z * to.z;
+    return std::atan2(cross, dot);
+}
+}  // namespace
+
+void RaceAI::Reflect(engine::Reflector<RaceAI>& r) {
+    r.Field("lookAhead", &RaceAI::lookAhead)
+        .Field("lookAheadPerSpeed", &RaceAI::lookAheadPerSpeed)
+        .Field("topSpeed", &RaceAI::topSpeed)
+        .Field("cornerSpeed", &RaceAI::cornerSpeed)
+        .Field("brakingDistance", &RaceAI::brakingDistance)
+        .Field("steerGain", &RaceAI::steerGain);
+}
+
+vehicle::VehicleInputs RaceAI::Drive(const vehicle::VehicleController& car) {
+    vehicle::VehicleInputs out;
+    const Racer* racer = GetComponent<Racer>();
+    const RaceManager* race = racer ? racer->manager().get() : nullptr;
+    if (!race || !race->hasStarted() || racer->finished() || !race->track().valid()) {
+        out.brake = 1;
+        out.handbrake = car.speed() < 1 ? 1.0f : 0.0f;
+        return out;
+    }
+    const TrackPath& track = race->track();
+    const engine::Transform& body = car.transform();
+    const float speed = std::max(car.forwardSpeed(), 0.0f);  // metres per second
+    const float along = track.Project(body.position(), racer->trackSegment()).distance;
+
+    const engine::Vector3 aim = track.PointAt(along + lookAhead + lookAheadPerSpeed * speed);
+    const float heading = SignedFlatAngle(body.forward(), aim - body.position());
+    out.steering = std::clamp(heading * steerGain, -1.0f, 1.0f);
+
+    // The sharpest bend within braking distance sets the speed to hold.
+    const engine::Vector3 now = track.DirectionAt(along);
+    float bend = 0;
+    for (float d = 5; d <= brakingDistance; d += 5)
+        bend = std::max(bend, std::abs(SignedFlatAngle(now, track.DirectionAt(along + d))));
+    const float sharpness = std::clamp(bend / (std::numbers::pi_v<float> / 2), 0.0f, 1.0f);
+    const float wanted = (topSpeed + (cornerSpeed - topSpeed) * sharpness) / 3.6f;
+    // Badly off the line (spun, pushed): slow down until facing the right way again.
+    const float target = std::abs(heading) > 1.2f ? std::min(wanted, 4.0f) : wanted;
+
+    if (speed < target) {
+        out.throttle = std::clamp((target - speed) / 3 + 0.3f, 0.0f, 1.0f);
+    } else if (speed > target + 1) {
+        out.brake = std::clamp((speed - target) / 5, 0.0f, 1.0f);
+    }
+    return out;
+}
+
+}  // namespace packages::racing

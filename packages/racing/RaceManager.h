@@ -1,0 +1,105 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Text.h"
+#include "packages/racing/RaceEvent.h"
+#include "packages/racing/Racer.h"
+#include "packages/racing/TrackPath.h"
+
+namespace packages::vehicle {
+class CarCamera;
+}
+
+namespace packages::racing {
+
+// Runs one race: when first started it spawns the player's racer and the opponents on the grid,
+// then counts down, follows every racer's laps and place, and when the player has driven the
+// last lap shows "RACE COMPLETED" and switches to its results `resultsDelay` seconds later.
+// Others hook in through its four events; subscribe from Awake or OnEnable of a component that
+// wakes with the race (every component of an activated setup wakes before any starts).
+class RaceManager : public engine::Behaviour {
+public:
+    static constexpr std::string_view TypeName = "RaceManager";
+    static constexpr std::string_view kCompletedText = "RACE COMPLETED";
+
+    enum class State { Waiting, Countdown, Racing, Finishing, Results };
+
+    engine::Ref<engine::GameObject> playerRacerTemplate;
+    std::vector<engine::Ref<engine::GameObject>> opponentTemplates;  // used in turn
+    int opponentCount = 3;
+    // Grid slots, front first; missing slots are laid out in pairs behind the start line.
+    std::vector<engine::Ref<engine::Transform>> gridPoints;
+    int playerGridIndex = 0;
+    float spawnHeight = 0.3f;  // metres above its grid slot that a car is put down
+    // The circuit in driving order; the first waypoint is the start and finish line.
+    std::vector<engine::Ref<engine::Transform>> trackWaypoints;
+    int laps = 3;
+    float countdownTime = 3;                // seconds
+    float resultsDelay = 3;                 // seconds from the player's finish to the results
+    engine::Ref<engine::Text> statusLabel;  // shows statusText
+    engine::Ref<engine::GameObject> levelCompleteEffect;
+    engine::Ref<engine::GameObject> resultsPanel;
+    engine::Ref<vehicle::CarCamera> carCamera;  // absent: the first one in the scene
+
+    RaceEvent<> onRacersSpawned;
+    RaceEvent<engine::GameObject&> onPlayerRacerSpawned;
+    RaceEvent<> onCountdownEnded;
+    RaceEvent<> onPlayerRaceEnded;
+
+    static void Reflect(engine::Reflector<RaceManager>& r);
+
+    void Start() override;
+    void Update() override;
+
+    State state() const { return state_; }
+    // From the start signal on, results included: opponents race on after the player's finish.
+    bool hasStarted() const { return state_ >= State::Racing; }
+    // What the race's banner shows: the countdown, "GO!", "RACE COMPLETED", or nothing.
+    const std::string& statusText() const { return statusText_; }
+    float countdownRemaining() const { return countdownRemaining_; }  // seconds
+    float raceTime() const { return raceTime_; }                      // seconds since the start signal
+
+    const TrackPath& track() const { return track_; }
+    float trackLength() const { return track_.length(); }  // metres per lap
+    engine::Ref<Racer> playerRacer() const { return playerRacer_; }
+    const std::vector<engine::Ref<Racer>>& racers() const { return racers_; }
+    // Racers by place: finishers in finishing order, then the others by distance driven.
+    std::vector<engine::Ref<Racer>> Standings() const;
+
+private:
+    void BuildTrack();
+    void SpawnRacers();
+    Racer& SpawnRacer(const engine::GameObject* original, int gridSlot, bool isPlayer, int number);
+    void GridPose(int slot, engine::Vector3& position, engine::Quaternion& rotation) const;
+    void StartRace();
+    void TrackRacers();
+    void Finish(Racer& racer);
+    engine::Routine ShowResults();
+    void SetStatus(std::string text);
+
+    State state_ = State::Waiting;
+    std::string statusText_;
+    float countdownRemaining_ = 0;
+    float raceTime_ = 0;
+    float goShownFor_ = 0;
+    int finishedCount_ = 0;
+    TrackPath track_;
+    engine::Ref<Racer> playerRacer_;
+    std::vector<engine::Ref<Racer>> racers_;
+};
+
+}  // namespace packages::racing
+
+template <>
+struct engine::EnumNames<packages::racing::RaceManager::State> {
+    static constexpr std::array<std::string_view, 5> names{"Waiting", "Countdown", "Racing", "Finishing",
+                                                           "Results"};
+};

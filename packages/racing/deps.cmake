@@ -1,0 +1,1 @@
+set(RACING_DEPS packages_vehicle)
