@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -41,38 +42,121 @@ private:
     VehicleController& owner_;
 };
 
-// Finds the ground under a wheel: the first solid collider that is not the car itself. Triggers
-// (checkpoints, sensors) are looked through.
+// Finds the ground under a wheel: the nearest solid collider that is not the car itself.
+// Triggers (checkpoints, sensors) are looked through. Boxes are tested exactly: Bullet's convex
+// ray cast drifts by centimetres on boxes hundreds of metres wide (a city's ground), more the
+// farther out they are hit, and now and then misses them.
 class VehicleController::GroundRaycaster final : public btVehicleRaycaster {
 public:
     GroundRaycaster(btDynamicsWorld& world, const btCollisionObject& self) : world_(world), self_(self) {}
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        struct Callback : btCollisionWorld::ClosestRayResultCallback {
-            Callback(const btVector3& a, const btVector3& b, const btCollisionObject& s)
-                : ClosestRayResultCallback(a, b), self(&s) {
-                // The default sub-simplex cast is off by centimetres on large boxes (a city's
-                // ground), which makes the springs chatter.
-                m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        struct Candidates : btBroadphaseRayCallback {
+            Candidates(const btVector3& from, const btVector3& to, const btCollisionObject* s,
+                       std::vector<const btCollisionObject*>& out)
+                : self(s), found(out) {
+                const btVector3 direction = (to - from).normalized();
+                for (int i = 0; i < 3; ++i) {
+                    m_rayDirectionInverse[i] = direction[i] == 0 ? BT_LARGE_FLOAT : 1 / direction[i];
+                    m_signs[i] = m_rayDirectionInverse[i] < 0;
+                }
+                m_lambda_max = direction.dot(to - from);
             }
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
+            bool process(const btBroadphaseProxy* proxy) override {
                 const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                return object != self && object->hasContactResponse() &&
-                       (proxy->m_collisionFilterMask & engine::CollisionGroup::kQuery) != 0;
+                if (object != self && object->hasContactResponse() &&
+                    (proxy->m_collisionFilterMask & engine::CollisionGroup::kQuery) != 0)
+                    found.push_back(object);
+                return true;
             }
             const btCollisionObject* self;
-        } callback(from, to, self_);
-        world_.rayTest(from, to, callback);
-        if (!callback.hasHit()) return nullptr;
-        result.m_hitPointInWorld = callback.m_hitPointWorld;
-        result.m_hitNormalInWorld = callback.m_hitNormalWorld.normalized();
-        result.m_distFraction = callback.m_closestHitFraction;
-        return const_cast<btCollisionObject*>(callback.m_collisionObject);
+            std::vector<const btCollisionObject*>& found;
+        } candidates(from, to, &self_, found_);
+        found_.clear();
+        world_.getBroadphase()->rayTest(from, to, candidates);
+
+        const btCollisionObject* nearest = nullptr;
+        btScalar best = 1;
+        btVector3 normal;
+        for (const btCollisionObject* object : found_) {
+            btScalar fraction = 1;
+            btVector3 n;
+            if (HitTest(*object, from, to, fraction, n) && fraction < best) {
+                best = fraction;
+                normal = n;
+                nearest = object;
+            }
+        }
+        if (!nearest) return nullptr;
+        result.m_distFraction = best;
+        result.m_hitPointInWorld = from + (to - from) * best;
+        result.m_hitNormalInWorld = normal.normalized();
+        return const_cast<btCollisionObject*>(nearest);
     }
 
 private:
+    static bool HitTest(const btCollisionObject& object, const btVector3& from, const btVector3& to,
+                        btScalar& fraction, btVector3& normal) {
+        const btCollisionShape* shape = object.getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+            return HitBox(static_cast<const btBoxShape&>(*shape), object.getWorldTransform(), from, to,
+                          fraction, normal);
+        btCollisionWorld::ClosestRayResultCallback callback(from, to);
+        callback.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        btTransform start, end;
+        start.setIdentity();
+        end.setIdentity();
+        start.setOrigin(from);
+        end.setOrigin(to);
+        btCollisionWorld::rayTestSingle(start, end, const_cast<btCollisionObject*>(&object), shape,
+                                        object.getWorldTransform(), callback);
+        if (!callback.hasHit()) return false;
+        fraction = callback.m_closestHitFraction;
+        normal = callback.m_hitNormalWorld;
+        return true;
+    }
+
+    // Slab test in the box's own frame.
+    static bool HitBox(const btBoxShape& box, const btTransform& pose, const btVector3& from,
+                       const btVector3& to, btScalar& fraction, btVector3& normal) {
+        const btTransform inverse = pose.inverse();
+        const btVector3 a = inverse * from;
+        const btVector3 d = inverse * to - a;
+        const btVector3 half = box.getHalfExtentsWithMargin();
+        btScalar enter = 0, leave = 1;
+        int axis = -1;
+        btScalar side = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (btFabs(d[i]) < SIMD_EPSILON) {
+                if (a[i] < -half[i] || a[i] > half[i]) return false;
+                continue;
+            }
+            btScalar t0 = (-half[i] - a[i]) / d[i];
+            btScalar t1 = (half[i] - a[i]) / d[i];
+            btScalar s = -1;
+            if (t0 > t1) {
+                std::swap(t0, t1);
+                s = 1;
+            }
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+                side = s;
+            }
+            leave = std::min(leave, t1);
+            if (enter > leave) return false;
+        }
+        if (axis < 0) return false;  // starts inside the box
+        btVector3 local(0, 0, 0);
+        local[axis] = side;
+        fraction = enter;
+        normal = pose.getBasis() * local;
+        return true;
+    }
+
     btDynamicsWorld& world_;
     const btCollisionObject& self_;
+    std::vector<const btCollisionObject*> found_;  // reused by every ray
 };
 
 void VehicleController::Reflect(engine::Reflector<VehicleController>& r) {

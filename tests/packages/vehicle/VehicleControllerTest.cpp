@@ -31,7 +31,7 @@ struct VehicleControllerTest : ::testing::Test {
     void Build(Vector3 start = {0, 0.6f, 0}) {
         world.LoadScene(2, [&](engine::Scene&) {
             auto& ground = GameObject::Create("Ground").AddComponent<engine::BoxCollider>();
-            ground.size = {1000, 1, 1000};
+            ground.size = {4000, 1, 4000};
             ground.center = {0, -0.5f, 0};
             auto& object = GameObject::Create("Car");
             object.transform().SetPosition(start);
@@ -139,4 +139,17 @@ TEST_F(VehicleControllerTest, AProgramDrivesTheCarWhateverThePlayerSwitchSays) {
     car->SetProgram(nullptr);
     world.RunFor(0.1);
     EXPECT_EQ(car->throttleInput(), 0);
+}
+
+TEST_F(VehicleControllerTest, ACarRestsAtTheSameHeightAnywhereOnALargeGround) {
+    Build();
+    Settle();
+    const float rideHeight = Position().y;
+    EXPECT_GT(rideHeight, 0.5f) << "the body sits on the ground, not on its wheels";
+    for (Vector3 spot : {Vector3{360, 0.7f, 40}, Vector3{-1500, 0.7f, 1200}, Vector3{1900, 0.7f, -1900}}) {
+        car->body()->SetPosition(spot);
+        Settle();
+        EXPECT_NEAR(Position().y, rideHeight, 0.01f) << "at x " << spot.x << ", z " << spot.z;
+        EXPECT_EQ(car->wheelsOnGround(), 4) << "at x " << spot.x << ", z " << spot.z;
+    }
 }
