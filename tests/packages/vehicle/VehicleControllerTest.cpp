@@ -153,3 +153,19 @@ TEST_F(VehicleControllerTest, ACarRestsAtTheSameHeightAnywhereOnALargeGround) {
         EXPECT_EQ(car->wheelsOnGround(), 4) << "at x " << spot.x << ", z " << spot.z;
     }
 }
+
+TEST_F(VehicleControllerTest, ACarSwitchedOffAndOnDrivesAgain) {
+    Build();
+    Settle();
+    car->gameObject().SetActive(false);
+    world.RunFor(0.5);
+    car->gameObject().SetActive(true);
+    car->body()->SetEnabled(false);
+    world.RunFor(0.2);  // a car without its body must not be stepped
+    car->body()->SetEnabled(true);
+    const Vector3 before = Position();
+    PlayerInput::Set({1, 0, 0, 0});
+    world.RunFor(2);
+    EXPECT_GT(Position().z - before.z, 5);
+    EXPECT_TRUE(car->groundContact());
+}
