@@ -9,7 +9,6 @@
 #include <numbers>
 #include <vector>
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -220,8 +219,7 @@ bool VehicleController::EnsureVehicle() {
     if (vehicle_ && chassis == chassis_) return true;
     RemoveVehicle();
 
-    auto& physics = engine::Engine::Current().GetOrCreateSystem<engine::PhysicsWorld>();
-    btDynamicsWorld* world = &physics.bulletWorld();
+    btDynamicsWorld* world = &engine::PhysicsWorld::Current().bulletWorld();
     raycaster_ = std::make_unique<GroundRaycaster>(*world, *chassis);
     btRaycastVehicle::btVehicleTuning tuning;
     tuning.m_suspensionStiffness = suspensionStiffness;
@@ -271,8 +269,8 @@ void VehicleController::FixedUpdate() {
     const float maxSpringForce = kSpringForceCap * std::max(body()->mass, 1.0f);
     for (int i = 0; i < vehicle_->getNumWheels(); ++i)
         vehicle_->getWheelInfo(i).m_maxSuspensionForce = maxSpringForce;
-    // A sleeping chassis would take no wheel impulses; the body's own settings may wake it
-    // back into the sleeping cycle.
+    // A sleeping chassis would take no wheel impulses, and the Rigidbody puts it back into the
+    // sleeping cycle whenever it applies its settings.
     chassis_->setActivationState(DISABLE_DEACTIVATION);
     ApplyInputs(engine::Time::deltaTime());
 }

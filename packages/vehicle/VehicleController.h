@@ -33,18 +33,19 @@ public:
     bool playerControl = true;
     engine::Ref<ProgramInput> program;
 
-    // Wheel layout, in the car's axes relative to the body's centre.
-    float wheelRadius = 0.34f;             // metres
-    float frontAxle = 1.3f;                // metres forward
-    float rearAxle = -1.25f;               // metres forward (negative: behind)
-    float axleHalfWidth = 0.78f;           // metres from the centre line to each wheel
-    float wheelConnectionHeight = -0.05f;  // metres up, where each suspension is mounted
-    float suspensionRestLength = 0.3f;     // metres
-    float suspensionStiffness = 40;        // per second squared (Bullet's spring rate per mass)
-    float suspensionDampingCompression = 3.5f;
-    float suspensionDampingRelaxation = 4.5f;
-    float frictionSlip = 2.2f;    // tyre friction coefficient
-    float rollInfluence = 0.08f;  // 0: rolling forces act at the axle, 1: at the contact
+    // Wheel layout, in the car's axes relative to the body's origin; read when the wheels are
+    // built (the first physics step with the car enabled).
+    float wheelRadius = 0.34f;                  // metres
+    float frontAxle = 1.3f;                     // metres forward
+    float rearAxle = -1.25f;                    // metres forward (negative: behind)
+    float axleHalfWidth = 0.78f;                // metres from the centre line to each wheel
+    float wheelConnectionHeight = -0.05f;       // metres up, where each suspension is mounted
+    float suspensionRestLength = 0.3f;          // metres
+    float suspensionStiffness = 40;             // per second squared (Bullet's spring rate per mass)
+    float suspensionDampingCompression = 3.5f;  // per second (Bullet damping per mass), squeezing
+    float suspensionDampingRelaxation = 4.5f;   // per second, extending
+    float frictionSlip = 2.2f;                  // tyre friction coefficient
+    float rollInfluence = 0.08f;                // 0: rolling forces act at the axle, 1: at the contact
 
     DriveWheels driveWheels = DriveWheels::Rear;
     float maxEngineForce = 6000;  // newtons over all driven wheels
