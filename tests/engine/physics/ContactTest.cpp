@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/physics/CapsuleCollider.h"
+#include "tests/engine/physics/PhysicsScene.h"
+
+using engine::Vector3;
+using physics_test::ContactLog;
+using physics_test::PhysicsScene;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// A "Player" ball gliding along +x through a "CheckPoint" volume at x = 5, without gravity.
+class TriggerPass : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gate = &scene.Box("gate", {5, 1, 0}, {2, 4, 4}, true, "CheckPoint");
+        gateLog = &gate->AddComponent<ContactLog>();
+        ball = &scene.Ball("ball", {0, 1, 0}, 0.5f, "Player");
+        ball->useGravity = false;
+        ballLog = &ball->gameObject().AddComponent<ContactLog>();
+        scene.Steps(1);
+        ball->SetVelocity({5, 0, 0});
+    }
+
+    PhysicsScene scene;
+    engine::GameObject* gate = nullptr;
+    ContactLog* gateLog = nullptr;
+    engine::Rigidbody* ball = nullptr;
+    ContactLog* ballLog = nullptr;
+};
+
+TEST_F(TriggerPass, EntersAndLeavesOnceOnBothSides) {
+    scene.Steps(150);  // 3 s: from x = 0 to x = 15, well through
+    EXPECT_EQ(gateLog->lines, (Lines{"enter:Player", "exit:Player"}));
+    EXPECT_EQ(ballLog->lines, (Lines{"enter:CheckPoint", "exit:CheckPoint"}));
+}
+
+TEST_F(TriggerPass, EnterComesWhenTheShapesFirstOverlap) {
+    // The ball's edge reaches the volume's face (x = 4) at x = 3.5, 0.7 s in.
+    scene.Steps(34);
+    EXPECT_TRUE(gateLog->lines.empty());
+    scene.Steps(3);
+    EXPECT_EQ(gateLog->lines, (Lines{"enter:Player"}));
+}
+
+TEST_F(TriggerPass, DisabledColliderReportsNothing) {
+    gate->GetComponent<engine::BoxCollider>()->SetEnabled(false);
+    scene.Steps(150);
+    EXPECT_TRUE(gateLog->lines.empty());
+    EXPECT_TRUE(ballLog->lines.empty());
+}
+
+TEST_F(TriggerPass, ReEnabledInsideEntersAgain) {
+    scene.Steps(50);  // x = 5, inside
+    auto* box = gate->GetComponent<engine::BoxCollider>();
+    box->SetEnabled(false);
+    scene.Steps(2);
+    box->SetEnabled(true);
+    scene.Steps(2);
+    EXPECT_EQ(gateLog->lines, (Lines{"enter:Player", "enter:Player"}));
+}
+
+TEST_F(TriggerPass, DeactivatingAnObjectInsideEndsItsContactsWithoutExit) {
+    scene.Steps(50);
+    ball->gameObject().SetActive(false);
+    scene.Steps(100);
+    EXPECT_EQ(gateLog->lines, (Lines{"enter:Player"}));
+    EXPECT_EQ(ballLog->lines, (Lines{"enter:CheckPoint"}));
+}
+
+TEST_F(TriggerPass, DestroyingTheVolumeInsideSendsNoExit) {
+    scene.Steps(50);
+    engine::Destroy(*gate);
+    scene.Steps(100);
+    EXPECT_EQ(ballLog->lines, (Lines{"enter:CheckPoint"}));
+}
+
+TEST(TriggerTest, MeetsKinematicBodiesAndOtherTriggersButNeverStaticSolids) {
+    PhysicsScene scene;
+    auto& volume = scene.Box("volume", {0, 0, 0}, {4, 4, 4}, true, "CheckPoint");
+    auto& volumeLog = volume.AddComponent<ContactLog>();
+    scene.Box("wall", {1, 0, 0}, {1, 1, 1}, false, "Wall");
+    scene.Box("otherVolume", {-1, 0, 0}, {1, 1, 1}, true, "Other");
+    engine::Rigidbody& rider = scene.Ball("rider", {0, 10, 0}, 0.5f, "Player");
+    rider.isKinematic = true;
+    scene.Steps(3);
+    EXPECT_TRUE(volumeLog.lines.empty());
+    rider.transform().SetPosition({0, 0, 1});
+    scene.Steps(3);
+    EXPECT_EQ(volumeLog.lines, (Lines{"enter:Player"}));
+}
+
+TEST(TriggerTest, ChildSensorOfABodyReportsToTheBodyObjectToo) {
+    PhysicsScene scene;
+    scene.Box("checkpoint", {5, 1, 0}, {1, 4, 4}, true, "CheckPoint");
+    engine::Rigidbody& car = scene.Ball("car", {0, 1, 0}, 0.5f, "Player");
+    car.useGravity = false;
+    auto& carLog = car.gameObject().AddComponent<ContactLog>();
+    engine::GameObject& sensor = engine::GameObject::Create("sensor", &car.gameObject());
+    sensor.transform().localPosition = {2, 0, 0};
+    auto& sensorBox = sensor.AddComponent<engine::BoxCollider>();
+    sensorBox.isTrigger = true;
+    sensorBox.size = {0.5f, 0.5f, 0.5f};
+    scene.Steps(1);
+    EXPECT_EQ(sensorBox.attachedRigidbody(), &car);
+    // The sensor sits inside its own body's reach but never meets it.
+    car.SetVelocity({2, 0, 0});
+    scene.Steps(80);  // the sensor (x + 2) reaches the checkpoint a second before the ball does
+    EXPECT_EQ(carLog.lines, (Lines{"enter:CheckPoint"}));
+    EXPECT_NEAR(sensor.transform().position().x, car.position().x + 2, 1e-4f);
+}
+
+TEST(TriggerTest, TriggerSwitchedToSolidStopsWhatFallsOnIt) {
+    PhysicsScene scene;
+    auto& slab = scene.Box("slab", {0, 0, 0}, {4, 1, 4}, true, "Slab");
+    auto& slabLog = slab.AddComponent<ContactLog>();
+    engine::Rigidbody& ball = scene.Ball("ball", {0, 3, 0}, 0.5f, "Player");
+    scene.Steps(100);
+    EXPECT_LT(ball.position().y, -2);
+    EXPECT_EQ(slabLog.lines, (Lines{"enter:Player", "exit:Player"}));
+
+    slab.GetComponent<engine::BoxCollider>()->isTrigger = false;
+    ball.SetPosition({0, 3, 0});
+    scene.Steps(100);
+    EXPECT_NEAR(ball.position().y, 1.0f, 0.02f);
+    EXPECT_EQ(slabLog.lines, (Lines{"enter:Player", "exit:Player", "hit:Player"}));
+}
+
+TEST(TriggerTest, PropTouchedByACarBecomesASolidBody) {
+    PhysicsScene scene;
+    scene.Ground();
+    auto& prop = scene.Box("prop", {0, 0.5f, 0}, {1, 1, 1}, true, "AddRigidbody");
+    engine::Rigidbody& car = scene.Ball("car", {-3, 0.6f, 0}, 0.5f, "Player");
+    car.useGravity = false;
+    auto& carLog = car.gameObject().AddComponent<ContactLog>();
+    scene.Steps(1);
+    car.SetVelocity({4, 0, 0});
+    while (carLog.lines.empty() && scene.world.engine().time().frameCount < 100) scene.Steps(1);
+    ASSERT_EQ(carLog.lines, (Lines{"enter:AddRigidbody"}));
+    // What a handler does on that entry.
+    prop.AddComponent<engine::Rigidbody>();
+    prop.GetComponent<engine::BoxCollider>()->isTrigger = false;
+    scene.Steps(60);
+    EXPECT_GT(prop.transform().position().x, 0.5f);  // pushed ahead of the car
+    EXPECT_EQ(carLog.lines.size(), 1u);              // no trigger exit for the switched volume
+}
+
+struct NormalCase {
+    const char* name;
+    Vector3 velocity;        // of a ball starting at (0, 5, 0)
+    Vector3 obstacle;        // centre of a 2 m static cube
+    Vector3 expectedNormal;  // as the ball receives it
+};
+
+TEST(CollisionTest, NormalPointsFromTheOtherColliderTowardsTheReceiver) {
+    const NormalCase cases[] = {
+        {"falling onto it", {0, -5, 0}, {0, 2, 0}, {0, 1, 0}},
+        {"running into it on its right", {5, 0, 0}, {3, 5, 0}, {-1, 0, 0}},
+        {"running into it ahead", {0, 0, 5}, {0, 5, 3}, {0, 0, -1}},
+        {"rising into it", {0, 5, 0}, {0, 8, 0}, {0, -1, 0}},
+    };
+    for (const NormalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene scene;
+        auto& cube = scene.Box("cube", c.obstacle, {2, 2, 2}, false, "TNT");
+        auto& cubeLog = cube.AddComponent<ContactLog>();
+        engine::Rigidbody& ball = scene.Ball("ball", {0, 5, 0}, 0.5f, "Player");
+        ball.useGravity = false;
+        auto& log = ball.gameObject().AddComponent<ContactLog>();
+        scene.Steps(1);
+        ball.SetVelocity(c.velocity);
+        scene.Steps(30);
+        ASSERT_EQ(log.lines, (Lines{"hit:TNT"}));
+        const engine::Collision& hit = log.collisions[0];
+        ASSERT_FALSE(hit.contacts.empty());
+        const Vector3 n = hit.contacts[0].normal;
+        EXPECT_NEAR(n.x, c.expectedNormal.x, 1e-3f);
+        EXPECT_NEAR(n.y, c.expectedNormal.y, 1e-3f);
+        EXPECT_NEAR(n.z, c.expectedNormal.z, 1e-3f);
+        EXPECT_EQ(hit.rigidbody, nullptr);
+        EXPECT_EQ(hit.gameObject, &cube);
+        // The other's velocity minus the receiver's, taken before the bounce.
+        EXPECT_NEAR(Vector3::Dot(hit.relativeVelocity, c.velocity.normalized()), -5, 1e-3f);
+
+        ASSERT_EQ(cubeLog.lines, (Lines{"hit:Player"}));
+        const engine::Collision& seen = cubeLog.collisions[0];
+        EXPECT_NEAR(seen.contacts[0].normal.x, -c.expectedNormal.x, 1e-3f);
+        EXPECT_NEAR(seen.contacts[0].normal.y, -c.expectedNormal.y, 1e-3f);
+        EXPECT_NEAR(seen.contacts[0].normal.z, -c.expectedNormal.z, 1e-3f);
+        EXPECT_EQ(seen.rigidbody, &ball);
+        EXPECT_EQ(seen.gameObject, &ball.gameObject());
+    }
+}
+
+TEST(CollisionTest, RestingContactEntersOnce) {
+    PhysicsScene scene(0.005f);
+    scene.Ground();
+    auto& box = scene.Box("crate", {0, 0.6f, 0}, {1, 1, 1}, false, "Crate");
+    auto& log = box.AddComponent<ContactLog>();
+    box.AddComponent<engine::Rigidbody>();
+    scene.Steps(2000);  // 10 s of settling and sleeping
+    EXPECT_EQ(log.lines, (Lines{"hit:Untagged"}));
+}
+
+TEST(RaycastTest, HitsSolidsAndOnlyOptionallyTriggers) {
+    PhysicsScene scene;
+    scene.Ground();
+    scene.Box("volume", {0, 2, 0}, {2, 2, 2}, true, "Volume");
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::Current();
+
+    auto hit = physics.Raycast({0, 10, 0}, {0, -1, 0}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->name(), "ground");
+    EXPECT_NEAR(hit->distance, 10, 1e-3f);
+    EXPECT_NEAR(hit->normal.y, 1, 1e-4f);
+    EXPECT_NEAR(hit->point.y, 0, 1e-3f);
+
+    hit = physics.Raycast({0, 10, 0}, {0, -1, 0}, 100, engine::QueryTriggers::Collide);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->name(), "volume");
+    EXPECT_NEAR(hit->distance, 7, 1e-3f);
+
+    EXPECT_FALSE(physics.Raycast({0, 10, 0}, {0, -1, 0}, 5));
+    EXPECT_FALSE(physics.Raycast({0, 10, 0}, {0, 1, 0}, 100));
+}
+
+TEST(RaycastTest, CanSkipOneBody) {
+    PhysicsScene scene;
+    scene.Ground();
+    engine::Rigidbody& ball = scene.Ball("ball", {0, 5, 0});
+    ball.isKinematic = true;
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::Current();
+    auto hit = physics.Raycast({0, 10, 0}, {0, -1, 0}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->name(), "ball");
+    hit = physics.Raycast({0, 10, 0}, {0, -1, 0}, 100, engine::QueryTriggers::Ignore, &ball);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->name(), "ground");
+}
+
+TEST(StaticColliderTest, FollowsItsTransformWhenMoved) {
+    PhysicsScene scene;
+    auto& platform = scene.Box("platform", {0, 0, 0}, {2, 1, 2});
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::Current();
+    scene.Steps(1);
+    ASSERT_TRUE(physics.Raycast({0, 10, 0}, {0, -1, 0}, 100));
+    platform.transform().localPosition = {20, 0, 0};
+    scene.Steps(1);
+    EXPECT_FALSE(physics.Raycast({0, 10, 0}, {0, -1, 0}, 100));
+    auto hit = physics.Raycast({20, 10, 0}, {0, -1, 0}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 9.5f, 1e-3f);
+
+    // Turned as a ramp: the ray meets the slope.
+    platform.transform().SetEulerAngles({0, 0, 45});
+    scene.Steps(1);
+    hit = physics.Raycast({20, 10, 0}, {0, -1, 0}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(std::abs(hit->normal.x), std::sqrt(0.5f), 1e-3f);
+}
+
+TEST(StaticColliderTest, ScaledAndCapsuleShapesHaveTheirSize) {
+    PhysicsScene scene;
+    auto& big = scene.Box("big", {0, 0, 0}, {1, 1, 1});
+    big.transform().localScale = {1, 4, 1};
+    auto& pole = engine::GameObject::Create("pole");
+    pole.transform().SetPosition({10, 0, 0});
+    auto& capsule = pole.AddComponent<engine::CapsuleCollider>();
+    capsule.radius = 0.5f;
+    capsule.height = 3;
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::Current();
+    auto top = physics.Raycast({0, 10, 0}, {0, -1, 0}, 100);
+    ASSERT_TRUE(top);
+    EXPECT_NEAR(top->point.y, 2, 1e-3f);
+    auto cap = physics.Raycast({10, 10, 0}, {0, -1, 0}, 100);
+    ASSERT_TRUE(cap);
+    EXPECT_NEAR(cap->point.y, 1.5f, 1e-3f);
+    auto side = physics.Raycast({0, 0, 10}, {0, 0, -1}, 100);
+    ASSERT_TRUE(side);
+    EXPECT_NEAR(side->point.z, 0.5f, 1e-3f);
+}
+
+}  // namespace
