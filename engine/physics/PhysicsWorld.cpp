@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/BroadphaseCollision/btSimpleBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 #include <algorithm>
 #include <cmath>
@@ -99,10 +100,19 @@ void SwapRemove(std::vector<T*>& list, std::int32_t& index, std::int32_t T::*ind
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld()
+namespace {
+std::unique_ptr<btBroadphaseInterface> MakeBroadphase(PhysicsWorld::Broadphase kind) {
+    constexpr int kBruteForceCapacity = 1 << 15;  // proxies
+    if (kind == PhysicsWorld::Broadphase::BruteForce)
+        return std::make_unique<btSimpleBroadphase>(kBruteForceCapacity);
+    return std::make_unique<btDbvtBroadphase>();
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Broadphase broadphase)
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      broadphase_(MakeBroadphase(broadphase)),
       filter_(std::make_unique<Filter>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),

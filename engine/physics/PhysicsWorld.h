@@ -58,7 +58,11 @@ public:
     static constexpr int kColliderTag = 0x436f6c;
     static constexpr int kBodyTag = 0x426479;
 
-    PhysicsWorld();
+    // The tree is what the game uses; brute force (every pair of bounds tested each step) is kept
+    // to measure the tree against.
+    enum class Broadphase { Tree, BruteForce };
+
+    explicit PhysicsWorld(Broadphase broadphase = Broadphase::Tree);
     ~PhysicsWorld() override;
 
     // The current engine's world, made on first use.
