@@ -7,7 +7,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Instantiate.h"
+#include "packages/vehicle/VehicleController.h"
 
 namespace packages::traffic {
 
@@ -72,6 +74,11 @@ void TrafficSystem::SpawnCars() {
             engine::GameObject& object = MakeCar(random.Range(0, std::max<int>(1, carTemplates.size())));
             TrafficCar* car = object.GetComponent<TrafficCar>();
             if (!car) car = &object.AddComponent<TrafficCar>();
+            // The lane moves the car: its body only pushes others aside, and a driving
+            // controller copied from a player's car must not answer the player's input.
+            if (auto* body = object.GetComponent<engine::Rigidbody>()) body->isKinematic = true;
+            if (auto* controller = object.GetComponent<vehicle::VehicleController>())
+                controller->SetEnabled(false);
             car->cruiseSpeed = std::min(random.Range(minSpeed, maxSpeed), lane.speedLimit);
             car->lane_ = &lane;
             car->distance_ = distance;

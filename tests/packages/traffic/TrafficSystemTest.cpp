@@ -4,8 +4,13 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/TemplateLibrary.h"
 #include "packages/traffic/TrafficSystem.h"
+#include "packages/vehicle/CarBuilder.h"
+#include "packages/vehicle/PlayerInput.h"
 #include "tests/support/TestWorld.h"
 
 using engine::GameObject;
@@ -115,4 +120,28 @@ TEST(TrafficSystem, AHiddenContainerStopsItsCars) {
     for (const auto& car : traffic.cars()) distances.push_back(car->distance());
     world.RunFor(1);
     for (std::size_t i = 0; i < distances.size(); ++i) EXPECT_EQ(traffic.cars()[i]->distance(), distances[i]);
+}
+
+TEST(TrafficSystem, CarsMadeFromAPlayersCarTemplateFollowTheLaneAndIgnoreThePlayer) {
+    testing_support::TestWorld world;
+    GameObject& carTemplate = world.engine().templates().Create("Sedan");
+    packages::vehicle::AddCarComponents(carTemplate);
+    TrafficSystem* traffic = nullptr;
+    world.LoadScene(2, [&](engine::Scene&) {
+        auto& ground = GameObject::Create("Ground").AddComponent<engine::BoxCollider>();
+        ground.size = {400, 1, 400};
+        ground.center = {0, -0.5f, 0};
+        BuildSquareLane();
+        traffic = &GameObject::Create("Traffic").AddComponent<TrafficSystem>();
+        traffic->carTemplates = {&carTemplate};
+        traffic->carCount = 3;
+    });
+    engine::Time::SetFixedDeltaTime(0.005f);
+    packages::vehicle::PlayerInput::Set({1, 0, 0, 1});
+    world.RunFor(3);
+    ASSERT_EQ(traffic->cars().size(), 3u);
+    for (const auto& car : traffic->cars()) {
+        EXPECT_LT(DistanceToSquare(car->transform().position()), 0.01f);
+        EXPECT_NEAR(car->transform().position().y, 0, 0.01f) << "the body fell or drove off";
+    }
 }

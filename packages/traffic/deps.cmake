@@ -1,0 +1,1 @@
+set(TRAFFIC_DEPS packages_vehicle)
