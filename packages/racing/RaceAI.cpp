@@ -50,8 +50,10 @@ vehicle::VehicleInputs RaceAI::Drive(const vehicle::VehicleController& car) {
     // The sharpest bend within braking distance sets the speed to hold.
     const engine::Vector3 now = track.DirectionAt(along);
     float bend = 0;
-    for (float d = 5; d <= brakingDistance; d += 5)
-        bend = std::max(bend, std::abs(SignedFlatAngle(now, track.DirectionAt(along + d))));
+    constexpr float kProbeStep = 5;  // metres between looks ahead
+    const int probes = static_cast<int>(brakingDistance / kProbeStep);
+    for (int i = 1; i <= probes; ++i)
+        bend = std::max(bend, std::abs(SignedFlatAngle(now, track.DirectionAt(along + kProbeStep * i))));
     const float sharpness = std::clamp(bend / (std::numbers::pi_v<float> / 2), 0.0f, 1.0f);
     const float wanted = (topSpeed + (cornerSpeed - topSpeed) * sharpness) / 3.6f;
     // Badly off the line (spun, pushed): slow down until facing the right way again.
