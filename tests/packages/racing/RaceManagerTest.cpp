@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/TemplateLibrary.h"
+#include "engine/ui/Text.h"
 #include "packages/racing/RaceManager.h"
 #include "tests/support/TestWorld.h"
 
@@ -53,6 +54,7 @@ struct RaceManagerTest : ::testing::Test {
     testing_support::TestWorld world;
     RaceManager* race = nullptr;
     GameObject* effect = nullptr;
+    engine::Text* label = nullptr;
     std::vector<std::string> events;
 
     GameObject& MakeTemplate(const std::string& name, float speed) {
@@ -80,6 +82,8 @@ struct RaceManagerTest : ::testing::Test {
                 w.transform().SetPosition(p);
                 manager.trackWaypoints.emplace_back(&w.transform());
             }
+            label = &GameObject::Create("RaceBanner", &setup).AddComponent<engine::Text>();
+            manager.statusLabel = label;
             effect = &GameObject::Create("LevelCompleteEffect", &setup);
             effect->SetActive(false);
             manager.levelCompleteEffect = effect;
@@ -115,6 +119,7 @@ TEST_F(RaceManagerTest, ATwoLapRaceReachesResultsRaisingEachMomentOnceInOrder) {
 
     ASSERT_TRUE(RunUntil(State::Finishing, 30));
     EXPECT_EQ(race->statusText(), "RACE COMPLETED");
+    EXPECT_EQ(label->text, "RACE COMPLETED");
     EXPECT_TRUE(effect->activeSelf());
     EXPECT_EQ(race->playerRacer()->lapsCompleted(), 2);
     EXPECT_EQ(race->playerRacer()->position(), 1);
