@@ -12,6 +12,7 @@
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactTracker.h"
+#include "engine/physics/RayTest.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
@@ -59,33 +60,35 @@ public:
     }
 };
 
-class RayCallback final : public btCollisionWorld::RayResultCallback {
+// Gathers the objects whose bounds the ray crosses and that the query may hit; the exact test
+// of each comes after (RayTestObject).
+class RayCandidates final : public btBroadphaseRayCallback {
 public:
-    explicit RayCallback(const Rigidbody* ignore) : ignore_(ignore) {}
+    RayCandidates(const btVector3& from, const btVector3& to, int mask, const Rigidbody* ignore,
+                  std::vector<const btCollisionObject*>& out)
+        : mask_(mask), ignore_(ignore), out_(out) {
+        const btVector3 direction = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = direction[i] == 0 ? BT_LARGE_FLOAT : 1 / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = direction.dot(to - from);
+    }
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!(proxy->m_collisionFilterGroup & m_collisionFilterMask)) return false;
-        const auto& object = *static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (ignore_ && PhysicsWorld::OwnerOf(object) == ignore_) return false;
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (!(proxy->m_collisionFilterGroup & mask_)) return true;
+        const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (ignore_ && PhysicsWorld::OwnerOf(object) == ignore_) return true;
         if (object.getUserIndex() == PhysicsWorld::kBodyTag && !PhysicsWorld::ColliderOf(object, 0))
-            return false;
+            return true;
+        out_.push_back(&object);
         return true;
     }
 
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = r.m_collisionObject;
-        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        return r.m_hitFraction;
-    }
-
-    int child = -1;
-    btVector3 normal{0, 0, 0};
-
 private:
+    int mask_;
     const Rigidbody* ignore_;
+    std::vector<const btCollisionObject*>& out_;
 };
 
 template <class T>
@@ -622,16 +625,29 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
     const Vector3 d = direction.normalized();
     if (d.sqrMagnitude() == 0 || !(maxDistance > 0)) return std::nullopt;
     const float length = std::min(maxDistance, 1e6f);
-    RayCallback cb(ignore);
-    cb.m_collisionFilterGroup = G::kQuery;
-    cb.m_collisionFilterMask = G::kStatic | G::kDynamic | G::kKinematic;
-    if (triggers == QueryTriggers::Collide) cb.m_collisionFilterMask |= G::kStaticTrigger | G::kBodyTrigger;
-    world_->rayTest(ToBullet(origin), ToBullet(origin + d * length), cb);
-    if (!cb.hasHit()) return std::nullopt;
-    Collider* c = ColliderOf(*cb.m_collisionObject, cb.child);
+    int mask = G::kStatic | G::kDynamic | G::kKinematic;
+    if (triggers == QueryTriggers::Collide) mask |= G::kStaticTrigger | G::kBodyTrigger;
+    const btVector3 from = ToBullet(origin);
+    const btVector3 to = ToBullet(origin + d * length);
+    rayCandidates_.clear();
+    RayCandidates candidates(from, to, mask, ignore, rayCandidates_);
+    broadphase_->rayTest(from, to, candidates);
+
+    const btCollisionObject* nearest = nullptr;
+    ObjectRayHit best;
+    for (const btCollisionObject* object : rayCandidates_) {
+        auto hit = RayTestObject(*object, from, to);
+        if (hit && hit->fraction < best.fraction) {
+            best = *hit;
+            nearest = object;
+        }
+    }
+    if (!nearest) return std::nullopt;
+    Collider* c = ColliderOf(*nearest, best.child);
     if (!c) return std::nullopt;
-    const float distance = cb.m_closestHitFraction * length;
-    return RaycastHit{origin + d * distance, FromBullet(cb.normal.normalized()), distance, c};
+    const float distance = best.fraction * length;
+    return RaycastHit{origin + d * distance, Vector3{best.normal[0], best.normal[1], best.normal[2]},
+                      distance, c};
 }
 
 }  // namespace engine

@@ -130,6 +130,7 @@ private:
     std::vector<Collider*> moving_;  // statics that have moved once, followed every step
     std::vector<Collider*> dirtyColliders_;
     std::vector<Rigidbody*> dirtyBodies_;
+    std::vector<const btCollisionObject*> rayCandidates_;  // reused by every raycast
     std::size_t sweepCursor_ = 0;
     double sweepCredit_ = 0;  // statics owed a check, from the step lengths so far
     float lastStep_ = 0.02f;  // seconds

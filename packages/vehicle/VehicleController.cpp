@@ -1,6 +1,5 @@
 #include "packages/vehicle/VehicleController.h"
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -13,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayTest.h"
 #include "engine/physics/Rigidbody.h"
 #include "packages/vehicle/PlayerInput.h"
 
@@ -42,9 +42,7 @@ private:
 };
 
 // Finds the ground under a wheel: the nearest solid collider that is not the car itself.
-// Triggers (checkpoints, sensors) are looked through. Boxes are tested exactly: Bullet's convex
-// ray cast drifts by centimetres on boxes hundreds of metres wide (a city's ground), more the
-// farther out they are hit, and now and then misses them.
+// Triggers (checkpoints, sensors) are looked through; each candidate is tested exactly.
 class VehicleController::GroundRaycaster final : public btVehicleRaycaster {
 public:
     GroundRaycaster(btDynamicsWorld& world, const btCollisionObject& self) : world_(world), self_(self) {}
@@ -75,84 +73,22 @@ public:
         world_.getBroadphase()->rayTest(from, to, candidates);
 
         const btCollisionObject* nearest = nullptr;
-        btScalar best = 1;
-        btVector3 normal;
+        engine::ObjectRayHit best;
         for (const btCollisionObject* object : found_) {
-            btScalar fraction = 1;
-            btVector3 n;
-            if (HitTest(*object, from, to, fraction, n) && fraction < best) {
-                best = fraction;
-                normal = n;
+            auto hit = engine::RayTestObject(*object, from, to);
+            if (hit && hit->fraction < best.fraction) {
+                best = *hit;
                 nearest = object;
             }
         }
         if (!nearest) return nullptr;
-        result.m_distFraction = best;
-        result.m_hitPointInWorld = from + (to - from) * best;
-        result.m_hitNormalInWorld = normal.normalized();
+        result.m_distFraction = best.fraction;
+        result.m_hitPointInWorld = from + (to - from) * best.fraction;
+        result.m_hitNormalInWorld = btVector3(best.normal[0], best.normal[1], best.normal[2]);
         return const_cast<btCollisionObject*>(nearest);
     }
 
 private:
-    static bool HitTest(const btCollisionObject& object, const btVector3& from, const btVector3& to,
-                        btScalar& fraction, btVector3& normal) {
-        const btCollisionShape* shape = object.getCollisionShape();
-        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
-            return HitBox(static_cast<const btBoxShape&>(*shape), object.getWorldTransform(), from, to,
-                          fraction, normal);
-        btCollisionWorld::ClosestRayResultCallback callback(from, to);
-        callback.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-        btTransform start, end;
-        start.setIdentity();
-        end.setIdentity();
-        start.setOrigin(from);
-        end.setOrigin(to);
-        btCollisionWorld::rayTestSingle(start, end, const_cast<btCollisionObject*>(&object), shape,
-                                        object.getWorldTransform(), callback);
-        if (!callback.hasHit()) return false;
-        fraction = callback.m_closestHitFraction;
-        normal = callback.m_hitNormalWorld;
-        return true;
-    }
-
-    // Slab test in the box's own frame.
-    static bool HitBox(const btBoxShape& box, const btTransform& pose, const btVector3& from,
-                       const btVector3& to, btScalar& fraction, btVector3& normal) {
-        const btTransform inverse = pose.inverse();
-        const btVector3 a = inverse * from;
-        const btVector3 d = inverse * to - a;
-        const btVector3 half = box.getHalfExtentsWithMargin();
-        btScalar enter = 0, leave = 1;
-        int axis = -1;
-        btScalar side = 0;
-        for (int i = 0; i < 3; ++i) {
-            if (btFabs(d[i]) < SIMD_EPSILON) {
-                if (a[i] < -half[i] || a[i] > half[i]) return false;
-                continue;
-            }
-            btScalar t0 = (-half[i] - a[i]) / d[i];
-            btScalar t1 = (half[i] - a[i]) / d[i];
-            btScalar s = -1;
-            if (t0 > t1) {
-                std::swap(t0, t1);
-                s = 1;
-            }
-            if (t0 > enter) {
-                enter = t0;
-                axis = i;
-                side = s;
-            }
-            leave = std::min(leave, t1);
-            if (enter > leave) return false;
-        }
-        if (axis < 0) return false;  // starts inside the box
-        btVector3 local(0, 0, 0);
-        local[axis] = side;
-        fraction = enter;
-        normal = pose.getBasis() * local;
-        return true;
-    }
-
     btDynamicsWorld& world_;
     const btCollisionObject& self_;
     std::vector<const btCollisionObject*> found_;  // reused by every ray

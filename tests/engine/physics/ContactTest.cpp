@@ -285,3 +285,22 @@ TEST(StaticColliderTest, ScaledAndCapsuleShapesHaveTheirSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// A city ground is a box hundreds of metres wide; a ray far from its centre must still land on
+// its top face exactly.
+TEST(RaycastTest, ExactOnAWideGroundFarFromItsCentre) {
+    physics_test::PhysicsScene scene;
+    scene.Box("city", {0, -0.5f, 0}, {1200, 1, 1200});
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::Current();
+    const engine::Vector3 origins[] = {{0, 2, 0}, {360, 2, 420}, {-590, 0.5f, 12.25f}, {123.4f, 1, -577.7f}};
+    for (engine::Vector3 o : origins) {
+        auto hit = physics.Raycast(o, {0, -1, 0}, 10);
+        ASSERT_TRUE(hit) << o.x << "," << o.z;
+        EXPECT_NEAR(hit->distance, o.y, 1e-3f) << o.x << "," << o.z;
+        EXPECT_NEAR(hit->point.y, 0, 1e-3f);
+    }
+}
+
+}  // namespace
