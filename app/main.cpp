@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/DemoScene.h"
+#include "app/DemoComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
@@ -17,7 +17,7 @@
 namespace {
 
 struct Options {
-    double seconds = 8;  // game time to run, seconds
+    double seconds = 25;  // game time to run, seconds
     std::filesystem::path saveFolder = "save";
     std::filesystem::path contentFolder = CITYDRIVE_CONTENT_DIR;
 };
