@@ -60,35 +60,21 @@ public:
     }
 };
 
-// Gathers the objects whose bounds the ray crosses and that the query may hit; the exact test
-// of each comes after (RayTestObject).
-class RayCandidates final : public btBroadphaseRayCallback {
+// What a query ray may hit: colliders of the asked groups, except those of one body.
+class QueryFilter final : public RayFilter {
 public:
-    RayCandidates(const btVector3& from, const btVector3& to, int mask, const Rigidbody* ignore,
-                  std::vector<const btCollisionObject*>& out)
-        : mask_(mask), ignore_(ignore), out_(out) {
-        const btVector3 direction = (to - from).normalized();
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = direction[i] == 0 ? BT_LARGE_FLOAT : 1 / direction[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = direction.dot(to - from);
-    }
+    QueryFilter(int mask, const Rigidbody* ignore) : mask_(mask), ignore_(ignore) {}
 
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (!(proxy->m_collisionFilterGroup & mask_)) return true;
-        const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (ignore_ && PhysicsWorld::OwnerOf(object) == ignore_) return true;
-        if (object.getUserIndex() == PhysicsWorld::kBodyTag && !PhysicsWorld::ColliderOf(object, 0))
-            return true;
-        out_.push_back(&object);
-        return true;
+    bool Accept(const btBroadphaseProxy& proxy) const override {
+        if (!(proxy.m_collisionFilterGroup & mask_)) return false;
+        const auto& object = *static_cast<const btCollisionObject*>(proxy.m_clientObject);
+        if (ignore_ && PhysicsWorld::OwnerOf(object) == ignore_) return false;
+        return object.getUserIndex() != PhysicsWorld::kBodyTag || PhysicsWorld::ColliderOf(object, 0);
     }
 
 private:
     int mask_;
     const Rigidbody* ignore_;
-    std::vector<const btCollisionObject*>& out_;
 };
 
 template <class T>
@@ -629,25 +615,14 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
     if (triggers == QueryTriggers::Collide) mask |= G::kStaticTrigger | G::kBodyTrigger;
     const btVector3 from = ToBullet(origin);
     const btVector3 to = ToBullet(origin + d * length);
-    rayCandidates_.clear();
-    RayCandidates candidates(from, to, mask, ignore, rayCandidates_);
-    broadphase_->rayTest(from, to, candidates);
-
-    const btCollisionObject* nearest = nullptr;
-    ObjectRayHit best;
-    for (const btCollisionObject* object : rayCandidates_) {
-        auto hit = RayTestObject(*object, from, to);
-        if (hit && hit->fraction < best.fraction) {
-            best = *hit;
-            nearest = object;
-        }
-    }
+    const auto nearest = CastRay(*broadphase_, from, to, QueryFilter(mask, ignore), rayCandidates_);
     if (!nearest) return std::nullopt;
-    Collider* c = ColliderOf(*nearest, best.child);
+    Collider* c = ColliderOf(*nearest->object, nearest->hit.child);
     if (!c) return std::nullopt;
-    const float distance = best.fraction * length;
-    return RaycastHit{origin + d * distance, Vector3{best.normal[0], best.normal[1], best.normal[2]},
-                      distance, c};
+    const ObjectRayHit& hit = nearest->hit;
+    const float distance = hit.fraction * length;
+    return RaycastHit{origin + d * distance, Vector3{hit.normal[0], hit.normal[1], hit.normal[2]}, distance,
+                      c};
 }
 
 }  // namespace engine

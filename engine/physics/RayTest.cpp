@@ -75,7 +75,45 @@ std::optional<ShapeHit> HitShape(const btCollisionObject& object, const btCollis
     return HitConvex(object, shape, pose, from, to);
 }
 
+class Candidates final : public btBroadphaseRayCallback {
+public:
+    Candidates(const btVector3& from, const btVector3& to, const RayFilter& filter,
+               std::vector<const btCollisionObject*>& out)
+        : filter_(filter), out_(out) {
+        const btVector3 direction = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = direction[i] == 0 ? BT_LARGE_FLOAT : 1 / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = direction.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (filter_.Accept(*proxy))
+            out_.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+
+private:
+    const RayFilter& filter_;
+    std::vector<const btCollisionObject*>& out_;
+};
+
 }  // namespace
+
+std::optional<NearestRayHit> CastRay(btBroadphaseInterface& broadphase, const btVector3& from,
+                                     const btVector3& to, const RayFilter& filter,
+                                     std::vector<const btCollisionObject*>& scratch) {
+    scratch.clear();
+    Candidates candidates(from, to, filter, scratch);
+    broadphase.rayTest(from, to, candidates);
+    std::optional<NearestRayHit> nearest;
+    for (const btCollisionObject* object : scratch) {
+        auto hit = RayTestObject(*object, from, to);
+        if (hit && (!nearest || hit->fraction < nearest->hit.fraction)) nearest = NearestRayHit{object, *hit};
+    }
+    return nearest;
+}
 
 std::optional<ObjectRayHit> RayTestObject(const btCollisionObject& object, const btVector3& from,
                                           const btVector3& to) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
+class btBroadphaseInterface;
+class btBroadphaseProxy;
 class btCollisionObject;
 class btVector3;
 
@@ -21,5 +24,25 @@ struct ObjectRayHit {
 // A ray that starts inside a box does not hit it.
 std::optional<ObjectRayHit> RayTestObject(const btCollisionObject& object, const btVector3& from,
                                           const btVector3& to);
+
+// Which of the objects whose bounds a ray crosses it may hit.
+class RayFilter {
+public:
+    virtual bool Accept(const btBroadphaseProxy& proxy) const = 0;
+
+protected:
+    ~RayFilter() = default;
+};
+
+struct NearestRayHit {
+    const btCollisionObject* object = nullptr;
+    ObjectRayHit hit;
+};
+
+// The nearest accepted object along from -> to: the broadphase finds the candidates, each is
+// tested with RayTestObject. `scratch` is reused between calls so that a ray allocates nothing.
+std::optional<NearestRayHit> CastRay(btBroadphaseInterface& broadphase, const btVector3& from,
+                                     const btVector3& to, const RayFilter& filter,
+                                     std::vector<const btCollisionObject*>& scratch);
 
 }  // namespace engine

@@ -159,13 +159,7 @@ Quaternion Rigidbody::rotation() const {
     return FromBullet(EnsureBody().getWorldTransform().getRotation());
 }
 
-void Rigidbody::SetPosition(Vector3 p, bool keepMotion) {
-    btRigidBody& b = EnsureBody();
-    btTransform w = b.getWorldTransform();
-    w.setOrigin(ToBullet(p));
-    b.setWorldTransform(w);
-    b.setInterpolationWorldTransform(w);
-    transform().SetPosition(p);
+void Rigidbody::Teleported(btRigidBody& b, bool keepMotion) {
     if (!keepMotion) {
         b.setLinearVelocity(btVector3(0, 0, 0));
         b.setAngularVelocity(btVector3(0, 0, 0));
@@ -179,6 +173,16 @@ void Rigidbody::SetPosition(Vector3 p, bool keepMotion) {
     if (world_) world_->Moved(*this);
 }
 
+void Rigidbody::SetPosition(Vector3 p, bool keepMotion) {
+    btRigidBody& b = EnsureBody();
+    btTransform w = b.getWorldTransform();
+    w.setOrigin(ToBullet(p));
+    b.setWorldTransform(w);
+    b.setInterpolationWorldTransform(w);
+    transform().SetPosition(p);
+    Teleported(b, keepMotion);
+}
+
 void Rigidbody::SetRotation(Quaternion q, bool keepMotion) {
     btRigidBody& b = EnsureBody();
     btTransform w = b.getWorldTransform();
@@ -186,17 +190,7 @@ void Rigidbody::SetRotation(Quaternion q, bool keepMotion) {
     b.setWorldTransform(w);
     b.setInterpolationWorldTransform(w);
     transform().SetRotation(q);
-    if (!keepMotion) {
-        b.setLinearVelocity(btVector3(0, 0, 0));
-        b.setAngularVelocity(btVector3(0, 0, 0));
-        b.clearForces();
-        pendingAngularAcceleration_ = Vector3::zero();
-    }
-    hasMoveTarget_ = false;
-    ReadTransform(writtenPosition_, writtenRotation_);
-    hasWritten_ = true;
-    if (!isKinematic) b.activate(true);
-    if (world_) world_->Moved(*this);
+    Teleported(b, keepMotion);
 }
 
 void Rigidbody::MovePosition(Vector3 p) {

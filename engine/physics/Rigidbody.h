@@ -119,6 +119,8 @@ private:
     // Mass, gravity, drag and constraints onto the Bullet body; drag depends on the step length.
     void ApplySettings(float step);
     void ReadTransform(Vector3& position, Quaternion& rotation) const;
+    // After a pose was set directly: drop the motion unless kept, and note the pose as written.
+    void Teleported(btRigidBody& b, bool keepMotion);
     void WriteTransform();
 
     PhysicsWorld* world_ = nullptr;  // set while registered

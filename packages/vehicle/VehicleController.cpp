@@ -45,52 +45,35 @@ private:
 // Triggers (checkpoints, sensors) are looked through; each candidate is tested exactly.
 class VehicleController::GroundRaycaster final : public btVehicleRaycaster {
 public:
-    GroundRaycaster(btDynamicsWorld& world, const btCollisionObject& self) : world_(world), self_(self) {}
+    GroundRaycaster(btDynamicsWorld& world, const btCollisionObject& self) : world_(world), filter_(self) {}
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        struct Candidates : btBroadphaseRayCallback {
-            Candidates(const btVector3& from, const btVector3& to, const btCollisionObject* s,
-                       std::vector<const btCollisionObject*>& out)
-                : self(s), found(out) {
-                const btVector3 direction = (to - from).normalized();
-                for (int i = 0; i < 3; ++i) {
-                    m_rayDirectionInverse[i] = direction[i] == 0 ? BT_LARGE_FLOAT : 1 / direction[i];
-                    m_signs[i] = m_rayDirectionInverse[i] < 0;
-                }
-                m_lambda_max = direction.dot(to - from);
-            }
-            bool process(const btBroadphaseProxy* proxy) override {
-                const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                if (object != self && object->hasContactResponse() &&
-                    (proxy->m_collisionFilterMask & engine::CollisionGroup::kQuery) != 0)
-                    found.push_back(object);
-                return true;
-            }
-            const btCollisionObject* self;
-            std::vector<const btCollisionObject*>& found;
-        } candidates(from, to, &self_, found_);
-        found_.clear();
-        world_.getBroadphase()->rayTest(from, to, candidates);
-
-        const btCollisionObject* nearest = nullptr;
-        engine::ObjectRayHit best;
-        for (const btCollisionObject* object : found_) {
-            auto hit = engine::RayTestObject(*object, from, to);
-            if (hit && hit->fraction < best.fraction) {
-                best = *hit;
-                nearest = object;
-            }
-        }
+        const auto nearest = engine::CastRay(*world_.getBroadphase(), from, to, filter_, found_);
         if (!nearest) return nullptr;
-        result.m_distFraction = best.fraction;
-        result.m_hitPointInWorld = from + (to - from) * best.fraction;
-        result.m_hitNormalInWorld = btVector3(best.normal[0], best.normal[1], best.normal[2]);
-        return const_cast<btCollisionObject*>(nearest);
+        const engine::ObjectRayHit& hit = nearest->hit;
+        result.m_distFraction = hit.fraction;
+        result.m_hitPointInWorld = from + (to - from) * hit.fraction;
+        result.m_hitNormalInWorld = btVector3(hit.normal[0], hit.normal[1], hit.normal[2]);
+        return const_cast<btCollisionObject*>(nearest->object);
     }
 
 private:
+    // Solids that answer queries, other than the car itself.
+    class GroundFilter final : public engine::RayFilter {
+    public:
+        explicit GroundFilter(const btCollisionObject& self) : self_(self) {}
+        bool Accept(const btBroadphaseProxy& proxy) const override {
+            const auto* object = static_cast<const btCollisionObject*>(proxy.m_clientObject);
+            return object != &self_ && object->hasContactResponse() &&
+                   (proxy.m_collisionFilterMask & engine::CollisionGroup::kQuery) != 0;
+        }
+
+    private:
+        const btCollisionObject& self_;
+    };
+
     btDynamicsWorld& world_;
-    const btCollisionObject& self_;
+    GroundFilter filter_;
     std::vector<const btCollisionObject*> found_;  // reused by every ray
 };
 
