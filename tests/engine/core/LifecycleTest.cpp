@@ -304,3 +304,43 @@ TEST(UpdatePassTest, ChangesDuringAPassApplyAtOnceForRemovalsAndNextFrameForAddi
 }
 
 }  // namespace
+
+namespace {
+
+// The single-instance pattern of the game's managers: the first to wake wins, and a destroyed
+// one reads as absent, so the manager of a reloaded scene (or of a later engine) takes over.
+class Manager : public engine::Behaviour {
+public:
+    static inline engine::Ref<Manager> Instance;
+    void Awake() override {
+        if (!Instance) Instance = this;
+    }
+};
+
+TEST(SingleInstanceTest, FirstWinsAndAReloadedSceneTakesOver) {
+    auto build = [](engine::Scene&) {
+        engine::GameObject::Create("first").AddComponent<Manager>();
+        engine::GameObject::Create("second").AddComponent<Manager>();
+    };
+    {
+        testing_support::TestWorld world;
+        world.engine().scenes().Register(2, "City", build);
+        world.engine().scenes().LoadScene(2);
+        world.Frame();
+        ASSERT_TRUE(Manager::Instance);
+        EXPECT_EQ(Manager::Instance->name(), "first");
+        Manager* old = Manager::Instance.get();
+
+        world.engine().scenes().LoadScene(2);
+        world.Frame();
+        ASSERT_TRUE(Manager::Instance);
+        EXPECT_NE(Manager::Instance.get(), old);
+        EXPECT_EQ(Manager::Instance->name(), "first");
+    }
+    EXPECT_FALSE(Manager::Instance) << "gone with its engine";
+    testing_support::TestWorld next;
+    next.LoadScene(2, build);
+    EXPECT_TRUE(Manager::Instance);
+}
+
+}  // namespace
