@@ -52,6 +52,7 @@ void Engine::Frame(double realDelta) {
         explicit MakeCurrent(Engine* e) : outer(current) { current = e; }
         ~MakeCurrent() { current = outer; }
     } scope(this);
+    Platform::Scope platform(*platform_);
     FrameSteps(realDelta < 0 ? 0 : realDelta);
 }
 

@@ -344,3 +344,24 @@ TEST(SingleInstanceTest, FirstWinsAndAReloadedSceneTakesOver) {
 }
 
 }  // namespace
+
+namespace {
+
+class SeesItsPlatform : public engine::Behaviour {
+public:
+    void Update() override { seen = &engine::Platform::Current(); }
+    engine::Platform* seen = nullptr;
+};
+
+TEST(SeveralEnginesTest, AFrameRunsWithItsOwnEngineAndPlatformCurrent) {
+    testing_support::TestWorld first;
+    SeesItsPlatform* probe = nullptr;
+    first.LoadScene(
+        0, [&](engine::Scene&) { probe = &engine::GameObject::Create("p").AddComponent<SeesItsPlatform>(); });
+    testing_support::TestWorld second;  // made later, so current outside frames
+    first.Frames(2);
+    EXPECT_EQ(probe->seen, &first.platform());
+    EXPECT_EQ(&engine::Platform::Current(), &second.platform());
+}
+
+}  // namespace
