@@ -18,12 +18,9 @@ void Behaviour::SetEnabled(bool value) {
     if (!gameObject().activeInHierarchy() || !awoken()) return;
     Lifecycle& lifecycle = Engine::Current().lifecycle();
     if (value) {
-        Lifecycle::CallAwakeAndEnable(*this);
-        if (isActiveAndEnabled()) lifecycle.Enable(*this);
-    } else if (enabledCalled_) {
-        enabledCalled_ = false;
-        lifecycle.Disable(*this);
-        if (type().callbacks & kOnDisable) Lifecycle::Call(*this, &Behaviour::OnDisable, "OnDisable");
+        lifecycle.Activate(*this);
+    } else {
+        lifecycle.Deactivate(*this);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TemplateLibrary.h"
@@ -122,11 +123,8 @@ void Engine::RunPendingDestroys() {
 
 namespace {
 void CallDestroyCallbacks(GameObject& o) {
-    for (auto& c : o.components()) {
-        auto* b = dynamic_cast<Behaviour*>(c.get());
-        if (b && b->awoken() && (b->type().callbacks & kOnDestroy))
-            Lifecycle::Call(*b, &Behaviour::OnDestroy, "OnDestroy");
-    }
+    for (auto& c : o.components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) Lifecycle::CallOnDestroy(*b);
     for (auto& child : o.children()) CallDestroyCallbacks(*child);
 }
 
@@ -152,19 +150,7 @@ void Engine::DestroyObjectTree(std::unique_ptr<GameObject> owned) {
 
 void Engine::DestroyNow(Object& object) {
     if (auto* o = dynamic_cast<GameObject*>(&object)) {
-        std::unique_ptr<GameObject> owned;
-        auto take = [&](std::vector<std::unique_ptr<GameObject>>& from) {
-            auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == o; });
-            if (it != from.end()) {
-                owned = std::move(*it);
-                from.erase(it);
-            }
-        };
-        if (o->parent_) {
-            take(o->parent_->children_);
-        } else if (o->scene_) {
-            take(o->scene_->roots_);
-        }
+        std::unique_ptr<GameObject> owned = o->DetachFromOwner();
         if (!owned) {
             Log::Error("Destroy: " + o->name + " is a template or not owned by a scene; left alone");
             return;
@@ -179,13 +165,8 @@ void Engine::DestroyNow(Object& object) {
             return;
         }
         if (auto* b = dynamic_cast<Behaviour*>(c)) {
-            if (b->enabledCalled_) {
-                b->enabledCalled_ = false;
-                lifecycle_.Disable(*b);
-                if (b->type().callbacks & kOnDisable) Lifecycle::Call(*b, &Behaviour::OnDisable, "OnDisable");
-            }
-            if (b->awoken() && (b->type().callbacks & kOnDestroy))
-                Lifecycle::Call(*b, &Behaviour::OnDestroy, "OnDestroy");
+            lifecycle_.Deactivate(*b);
+            Lifecycle::CallOnDestroy(*b);
             scheduler_.Forget(*b);
             lifecycle_.Forget(*b);
         }
@@ -198,25 +179,17 @@ void Engine::DestroyNow(Object& object) {
 }
 
 void Engine::BroadcastApplicationPause(bool paused) {
+    // Collected first: a handler may change the scene while the others are told.
     std::vector<Ref<Behaviour>> targets;
-    auto collect = [&](auto& self, GameObject& o) -> void {
-        if (!o.activeInHierarchy()) return;
+    ForEachGameObject([&](GameObject& o) {
         for (auto& c : o.components())
             if (c->type().callbacks & kOnApplicationPause)
                 targets.emplace_back(static_cast<Behaviour*>(c.get()));
-        for (auto& child : o.children()) self(self, *child);
-    };
-    scenes_->ForEachScene([&](Scene& s) {
-        for (auto& root : s.roots()) collect(collect, *root);
+        return true;
     });
     for (auto& ref : targets) {
-        if (Behaviour* b = ref.get(); b && b->isActiveAndEnabled()) {
-            try {
-                b->OnApplicationPause(paused);
-            } catch (const std::exception& e) {
-                Log::Error(b->type().name + ".OnApplicationPause failed: " + e.what());
-            }
-        }
+        if (Behaviour* b = ref.get(); b && b->isActiveAndEnabled())
+            Lifecycle::Guard(*b, "OnApplicationPause", [&] { b->OnApplicationPause(paused); });
     }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/core/GameObject.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
@@ -81,22 +82,29 @@ void GameObject::RunActivationCallbacks() {
             if (!activeInHierarchy_) return;  // a callback deactivated this object again
             auto* b = dynamic_cast<Behaviour*>(components_[i].get());
             if (!b || (b->awoken_ && (b->enabledCalled_ || !b->enabled_))) continue;
-            Lifecycle::CallAwakeAndEnable(*b);
-            if (b->isActiveAndEnabled()) lifecycle.Enable(*b);
+            lifecycle.Activate(*b);
         }
     } else {
         for (std::size_t i = 0; i < components_.size(); ++i) {
             auto* b = dynamic_cast<Behaviour*>(components_[i].get());
             if (!b) continue;
             engine.scheduler().StopAll(*b);
-            if (b->enabledCalled_) {
-                b->enabledCalled_ = false;
-                lifecycle.Disable(*b);
-                if (b->type().callbacks & kOnDisable) Lifecycle::Call(*b, &Behaviour::OnDisable, "OnDisable");
-            }
+            lifecycle.Deactivate(*b);
         }
     }
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RunActivationCallbacks();
+}
+
+std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
+    std::vector<std::unique_ptr<GameObject>>* from = parent_  ? &parent_->children_
+                                                     : scene_ ? &scene_->roots_
+                                                              : nullptr;
+    if (!from) return nullptr;
+    auto it = std::find_if(from->begin(), from->end(), [&](const auto& p) { return p.get() == this; });
+    if (it == from->end()) return nullptr;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    from->erase(it);
+    return owned;
 }
 
 void GameObject::SetSceneRecursive(Scene* scene) {
@@ -116,8 +124,7 @@ Component& GameObject::AddComponent(const ComponentType& type) {
     if (!b) {
         ref.awoken_ = true;
     } else if (activeInHierarchy_ && !Engine::Current().buildingScene()) {
-        Lifecycle::CallAwakeAndEnable(*b);
-        if (b->isActiveAndEnabled()) Engine::Current().lifecycle().Enable(*b);
+        Engine::Current().lifecycle().Activate(*b);
     }
     return ref;
 }
@@ -165,11 +172,7 @@ void SendToBehaviours(const GameObject& o, std::uint32_t bit, const char* what, 
         Component* c = components[i].get();
         if (!(c->type().callbacks & bit)) continue;
         auto* b = static_cast<Behaviour*>(c);
-        try {
-            f(*b);
-        } catch (const std::exception& e) {
-            Log::Error(b->type().name + "." + what + " failed: " + e.what());
-        }
+        Lifecycle::Guard(*b, what, [&] { f(*b); });
     }
 }
 }  // namespace

@@ -119,6 +119,9 @@ private:
     void UpdateActiveFlags();
     void RunActivationCallbacks();
     void SetSceneRecursive(Scene* scene);
+    // Takes this object out of its parent's children or its scene's roots; empty for a template
+    // root or an object that nothing owns.
+    std::unique_ptr<GameObject> DetachFromOwner();
 
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;

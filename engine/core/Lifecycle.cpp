@@ -25,12 +25,24 @@ Behaviour* RemovedEntry() {
 }
 }  // namespace
 
-void Lifecycle::Call(Behaviour& b, void (Behaviour::*callback)(), const char* callbackName) {
-    try {
-        (b.*callback)();
-    } catch (const std::exception& e) {
-        Log::Error(std::string(b.type().name) + "." + callbackName + " failed: " + e.what());
-    }
+void Lifecycle::ReportFailure(const Behaviour& b, const char* callbackName, const std::exception& e) {
+    Log::Error(b.type().name + "." + callbackName + " failed: " + e.what());
+}
+
+void Lifecycle::Activate(Behaviour& b) {
+    CallAwakeAndEnable(b);
+    if (b.isActiveAndEnabled()) Enable(b);
+}
+
+void Lifecycle::Deactivate(Behaviour& b) {
+    if (!b.enabledCalled_) return;
+    b.enabledCalled_ = false;
+    Disable(b);
+    if (b.type().callbacks & kOnDisable) Call(b, &Behaviour::OnDisable, "OnDisable");
+}
+
+void Lifecycle::CallOnDestroy(Behaviour& b) {
+    if (b.awoken() && (b.type().callbacks & kOnDestroy)) Call(b, &Behaviour::OnDestroy, "OnDestroy");
 }
 
 void Lifecycle::CallAwakeAndEnable(Behaviour& b) {
@@ -153,7 +165,7 @@ CITYDRIVE_NO_GUESSED_TARGETS void Dispatch(Behaviour* const* list, std::size_t n
             }
         } catch (const std::exception& e) {
             static constexpr const char* kNames[3] = {"FixedUpdate", "Update", "LateUpdate"};
-            Log::Error(std::string(b->type().name) + "." + kNames[P] + " failed: " + e.what());
+            Lifecycle::ReportFailure(*b, kNames[P], e);
         }
     }
 }

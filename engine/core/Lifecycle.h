@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -16,10 +17,14 @@ class Lifecycle {
 public:
     enum Phase { kFixed = 0, kUpdate = 1, kLate = 2 };
 
-    // Called when a behaviour becomes active and enabled, and when it stops being so.
-    void Enable(Behaviour& b);
-    void Disable(Behaviour& b);
+    // The behaviour became active and enabled: Awake the first time, OnEnable, and its place in
+    // the lists (or in the queue for Start).
+    void Activate(Behaviour& b);
+    // It stopped being active and enabled: out of the lists, then OnDisable if OnEnable had run.
+    void Deactivate(Behaviour& b);
     void Forget(Behaviour& b);
+    // OnDestroy, for a behaviour that woke.
+    static void CallOnDestroy(Behaviour& b);
 
     void RunStarts();
     void Run(Phase phase);
@@ -29,10 +34,23 @@ public:
     }
 
     // Runs one callback, turning an escaping exception into an error-log line.
-    static void Call(Behaviour& b, void (Behaviour::*callback)(), const char* callbackName);
-    static void CallAwakeAndEnable(Behaviour& b);
+    template <class F>
+    static void Guard(const Behaviour& b, const char* callbackName, F&& callback) {
+        try {
+            callback();
+        } catch (const std::exception& e) {
+            ReportFailure(b, callbackName, e);
+        }
+    }
+    static void Call(Behaviour& b, void (Behaviour::*callback)(), const char* callbackName) {
+        Guard(b, callbackName, [&] { (b.*callback)(); });
+    }
+    static void ReportFailure(const Behaviour& b, const char* callbackName, const std::exception& e);
 
 private:
+    void Enable(Behaviour& b);
+    void Disable(Behaviour& b);
+    static void CallAwakeAndEnable(Behaviour& b);
     void Add(Phase phase, Behaviour& b);
     void Remove(Phase phase, Behaviour& b);
     void Compact(Phase phase);

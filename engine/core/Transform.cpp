@@ -111,22 +111,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Quaternion worldRot = rotation();
     const Vector3 worldScale = lossyScale();
 
-    // Take ownership out of the old place.
-    std::unique_ptr<GameObject> owned;
-    auto take = [&](std::vector<std::unique_ptr<GameObject>>& from) {
-        for (auto it = from.begin(); it != from.end(); ++it) {
-            if (it->get() == &self) {
-                owned = std::move(*it);
-                from.erase(it);
-                return;
-            }
-        }
-    };
-    if (self.parent_) {
-        take(self.parent_->children_);
-    } else if (self.scene_) {
-        take(self.scene_->roots_);
-    }
+    std::unique_ptr<GameObject> owned = self.DetachFromOwner();
     if (!owned) throw std::logic_error("object " + self.name + " has no owner to move from");
 
     self.parent_ = target;

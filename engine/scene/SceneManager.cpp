@@ -108,15 +108,10 @@ void SceneManager::DontDestroyOnLoad(GameObject& object) {
     }
     Scene* from = object.scene();
     if (!from || from == persistent_.get()) return;
-    for (auto it = from->roots_.begin(); it != from->roots_.end(); ++it) {
-        if (it->get() == &object) {
-            std::unique_ptr<GameObject> owned = std::move(*it);
-            from->roots_.erase(it);
-            owned->SetSceneRecursive(persistent_.get());
-            persistent_->roots_.push_back(std::move(owned));
-            return;
-        }
-    }
+    std::unique_ptr<GameObject> owned = object.DetachFromOwner();
+    if (!owned) return;
+    owned->SetSceneRecursive(persistent_.get());
+    persistent_->roots_.push_back(std::move(owned));
 }
 
 SceneManager& Scenes() {
