@@ -62,9 +62,10 @@ public:
         lastDistance_ = at.distance;
 
         const engine::Vector3 aim = path_.PointAt(at.distance + lookAhead);
-        out.steering = std::clamp(FlatAngle(body.forward(), aim - body.position()) * 1.5f, -1.0f, 1.0f);
-        const float bend =
-            std::abs(FlatAngle(path_.DirectionAt(at.distance), path_.DirectionAt(at.distance + 20)));
+        out.steering = std::clamp(
+            engine::Vector3::SignedFlatAngle(body.forward(), aim - body.position()) * 1.5f, -1.0f, 1.0f);
+        const float bend = std::abs(engine::Vector3::SignedFlatAngle(path_.DirectionAt(at.distance),
+                                                                     path_.DirectionAt(at.distance + 20)));
         const float target = cruiseSpeed + (cornerSpeed - cruiseSpeed) * std::min(bend / 1.5708f, 1.0f);
         const float speed = car.speed();
         if (speed < target) {
@@ -76,11 +77,6 @@ public:
     }
 
 private:
-    // Signed angle in radians from `from` to `to` in the ground plane, positive to the right.
-    static float FlatAngle(engine::Vector3 from, engine::Vector3 to) {
-        return std::atan2(from.z * to.x - from.x * to.z, from.x * to.x + from.z * to.z);
-    }
-
     void CompleteLap() {
         ++laps_;
         line_ = "Lap ";

@@ -45,6 +45,11 @@ struct Vector3 {
     }
     static constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
+    // Angle in radians from `from` to `to` seen from above (heights ignored), positive to the
+    // right: the steering error of a driver heading `from` who wants to head `to`.
+    static float SignedFlatAngle(Vector3 from, Vector3 to) {
+        return std::atan2(from.z * to.x - from.x * to.z, from.x * to.x + from.z * to.z);
+    }
     static constexpr Vector3 Lerp(Vector3 a, Vector3 b, float t) {
         t = t < 0 ? 0 : (t > 1 ? 1 : t);
         return a + (b - a) * t;

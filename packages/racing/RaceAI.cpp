@@ -11,15 +11,6 @@
 
 namespace packages::racing {
 
-namespace {
-// Angle in radians from `from` to `to` in the ground plane, positive to the right.
-float SignedFlatAngle(engine::Vector3 from, engine::Vector3 to) {
-    const float cross = from.z * to.x - from.x * to.z;
-    const float dot = from.x * to.x + from.z * to.z;
-    return std::atan2(cross, dot);
-}
-}  // namespace
-
 void RaceAI::Reflect(engine::Reflector<RaceAI>& r) {
     r.Field("lookAhead", &RaceAI::lookAhead)
         .Field("lookAheadPerSpeed", &RaceAI::lookAheadPerSpeed)
@@ -44,7 +35,7 @@ vehicle::VehicleInputs RaceAI::Drive(const vehicle::VehicleController& car) {
     const float along = track.Project(body.position(), racer->trackSegment()).distance;
 
     const engine::Vector3 aim = track.PointAt(along + lookAhead + lookAheadPerSpeed * speed);
-    const float heading = SignedFlatAngle(body.forward(), aim - body.position());
+    const float heading = engine::Vector3::SignedFlatAngle(body.forward(), aim - body.position());
     out.steering = std::clamp(heading * steerGain, -1.0f, 1.0f);
 
     // The sharpest bend within braking distance sets the speed to hold.
@@ -53,7 +44,8 @@ vehicle::VehicleInputs RaceAI::Drive(const vehicle::VehicleController& car) {
     constexpr float kProbeStep = 5;  // metres between looks ahead
     const int probes = static_cast<int>(brakingDistance / kProbeStep);
     for (int i = 1; i <= probes; ++i)
-        bend = std::max(bend, std::abs(SignedFlatAngle(now, track.DirectionAt(along + kProbeStep * i))));
+        bend = std::max(
+            bend, std::abs(engine::Vector3::SignedFlatAngle(now, track.DirectionAt(along + kProbeStep * i))));
     const float sharpness = std::clamp(bend / (std::numbers::pi_v<float> / 2), 0.0f, 1.0f);
     const float wanted = (topSpeed + (cornerSpeed - topSpeed) * sharpness) / 3.6f;
     // Badly off the line (spun, pushed): slow down until facing the right way again.
