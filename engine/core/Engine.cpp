@@ -89,6 +89,8 @@ void Engine::FrameSteps(double realDelta) {
     scheduler_.ResumeAtEndOfFrame();
     RunPendingDestroys();
     scenes_->RunPendingLoads();
+    // What the new scene destroyed while waking goes now, before anything of it starts.
+    RunPendingDestroys();
 }
 
 void Engine::RunFor(double seconds, double frameDelta) {
@@ -101,6 +103,11 @@ void Engine::RunFrames(int frames, double frameDelta) {
 }
 
 void Engine::Destroy(Object& object) {
+    if (auto* o = dynamic_cast<GameObject*>(&object)) {
+        o->destroyRequested_ = true;
+    } else if (auto* c = dynamic_cast<Component*>(&object)) {
+        c->destroyRequested_ = true;
+    }
     pendingDestroys_.push_back({Ref<Object>(&object), 0});
 }
 
