@@ -62,8 +62,8 @@ void Engine::FrameSteps(double realDelta) {
     ++t.frameCount;
     t.unscaledDeltaTime = static_cast<float>(realDelta);
     t.realtime += realDelta;
+    t.unscaledTime += realDelta;
     const double capped = std::min(realDelta, static_cast<double>(t.maximumDeltaTime));
-    t.unscaledTime += capped;
     t.deltaTime = static_cast<float>(capped * t.timeScale);
     t.time += t.deltaTime;
     scheduler_.BeginFrame(t.time, t.realtime);
