@@ -34,6 +34,9 @@ Engine::~Engine() {
     scenes_.reset();
     templates_.reset();
     systems_.clear();
+    // The quit request saved the settings while the game still ran; what the teardown wrote
+    // (a component saving in its OnDisable) is saved here, last.
+    if (platform_->application.quitRequested()) platform_->settings.Save();
     current = previous_;
 }
 
