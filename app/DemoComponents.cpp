@@ -112,7 +112,8 @@ private:
     std::string line_;
 };
 
-// Counts the runs of the demo in the settings store and saves at once.
+// Counts the runs of the demo in the settings store and saves at once; keeps the whole seconds
+// played without saving, so they last only through the save made when the application quits.
 class RunCounter : public engine::Behaviour {
 public:
     void Awake() override {
@@ -121,6 +122,9 @@ public:
         settings.SetInt("DemoRuns", runs);
         settings.Save();
         engine::Log::Info("Demo run " + engine::Format::Int(runs));
+    }
+    void Update() override {
+        engine::Platform::Current().settings.SetInt("DemoSeconds", static_cast<int>(engine::Time::time()));
     }
 };
 
