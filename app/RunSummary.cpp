@@ -82,8 +82,9 @@ std::string FormatSummary(const RunFigures& f) {
            " this run)\n";
     const std::string_view traveled = game::SavedKeys::TotalTraveled.name;
     const double km = FloatOf(f.endStore, traveled, 0);
-    out += "  distance: " + Format::Fixed(km, 3) + " km in all (+" +
-           Format::Fixed(km - FloatOf(f.startStore, traveled, 0), 3) + " km this run)\n";
+    const double driven = km - FloatOf(f.startStore, traveled, 0);
+    out += "  distance: " + Format::Fixed(km, 3) + " km in all (" + (driven >= 0 ? "+" : "") +
+           Format::Fixed(driven, 3) + " km this run)\n";
     out += "  ads shown: interstitial " + Format::Int(f.ads.interstitial) + ", rewarded " +
            Format::Int(f.ads.rewarded) + ", banner " + Format::Int(f.ads.banner) + ", app open " +
            Format::Int(f.ads.appOpen) + "\n";

@@ -240,6 +240,18 @@ TEST(Executable, ARecordingReplaysToTheSameLogAndHash) {
     EXPECT_NE(LineStartingWith(still.out, "State hash: "), LineStartingWith(first.out, "State hash: "));
 }
 
+// In the background no frame runs; the first frame back is cut to the engine's longest frame.
+TEST(Executable, AScriptedPauseStopsTheGameUntilItResumes) {
+    testing_support::TempDir dir;
+    Write(dir / "pause.jsonl", "{\"t\": 1, \"action\": \"pause\"}\n{\"t\": 5, \"action\": \"resume\"}\n");
+    const auto run = RunCitydrive({"--save", (dir / "save").string(), "--seconds", "6", "--script",
+                                   (dir / "pause.jsonl").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(LineStartingWith(run.out, "  game time: "), "  game time: 2.3 s, real time: 6.0 s (simulated)");
+    EXPECT_NE(run.out.find("] t=1 s: car at"), std::string::npos);
+    EXPECT_EQ(run.out.find("] t=3 s: car at"), std::string::npos);
+}
+
 TEST(Executable, HelpPrintsEveryOption) {
     const auto run = RunCitydrive({"--help"});
     EXPECT_EQ(run.exitCode, 0);
