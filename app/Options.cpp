@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/platform/Culture.h"
+
 namespace citydrive_app {
 
 namespace {
@@ -134,6 +136,12 @@ std::variant<AppOptions, OptionsError> ParseOptions(const std::vector<std::strin
             if (value != "on" && value != "off") return Bad(arg, value, "on or off");
             o.networkOn = value == "on";
         } else if (arg == "--culture") {
+            // A name the engine does not know would quietly play in the invariant culture.
+            static constexpr std::string_view kInvariantNames[] = {"", "C", "POSIX", "invariant"};
+            bool invariant = false;
+            for (std::string_view name : kInvariantNames) invariant = invariant || value == name;
+            if (!invariant && engine::Culture::FromName(value).name().empty())
+                return Bad(arg, value, "a known culture such as en-US, de-DE or invariant");
             o.culture = std::string(value);
         } else if (arg == "--clock") {
             const auto clock = ReadClock(value);

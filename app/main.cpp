@@ -1,5 +1,6 @@
 // citydrive: runs the game headless from scene 0, printing the engine log. Progress is kept in
 // the save folder, so a later run continues where this one stopped.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -24,5 +25,7 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     InstallStopHandlers();
+    // Output piped into a reader that stops early must not end the run before it saves.
+    std::signal(SIGPIPE, SIG_IGN);
     return RunHeadless(options, stdout, stderr);
 }

@@ -137,7 +137,8 @@ TEST_F(ActionPlayerTest, DrivesTheSimulatedAdNetwork) {
 
 TEST_F(ActionPlayerTest, PressesButtonsAndCallsOperationsAsAPlayerWould) {
     engine::LogCapture log;
-    world.LoadScene(0, [](engine::Scene&) { engine::GameObject::Create("Go").AddComponent<engine::Button>(); });
+    world.LoadScene(0,
+                    [](engine::Scene&) { engine::GameObject::Create("Go").AddComponent<engine::Button>(); });
     int clicks = 0;
     engine::GameObject::Find("Go")->GetComponent<engine::Button>()->onClick.AddListener([&] { ++clicks; });
     ScriptAction press = Make(ActionKind::Press);

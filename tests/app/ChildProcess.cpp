@@ -14,8 +14,7 @@ extern char** environ;
 
 namespace app_tests {
 
-ProcessResult RunCitydrive(const std::vector<std::string>& args,
-                           const std::function<void(int, const std::string&)>& onOutput,
+ProcessResult RunCitydrive(const std::vector<std::string>& args, const OutputWatcher& onOutput,
                            double timeoutSeconds) {
     int outPipe[2], errPipe[2];
     ProcessResult result;
@@ -57,16 +56,21 @@ ProcessResult RunCitydrive(const std::vector<std::string>& args,
             char chunk[4096];
             const ssize_t n = ::read(fds[i].fd, chunk, sizeof chunk);
             if (n <= 0) {
+                ::close(fds[i].fd);
                 fds[i].fd = -1;
                 --open;
                 continue;
             }
             (i == 0 ? result.out : result.err).append(chunk, static_cast<std::size_t>(n));
-            if (i == 0 && onOutput) onOutput(pid, result.out);
+            if (i == 0 && onOutput && !onOutput(pid, result.out)) {
+                ::close(fds[0].fd);
+                fds[0].fd = -1;
+                --open;
+            }
         }
     }
-    ::close(outPipe[0]);
-    ::close(errPipe[0]);
+    for (const pollfd& f : fds)
+        if (f.fd >= 0) ::close(f.fd);
     int status = 0;
     ::waitpid(pid, &status, 0);
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);

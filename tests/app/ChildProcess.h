@@ -15,11 +15,13 @@ struct ProcessResult {
     bool timedOut = false;
 };
 
-// Runs the built citydrive with `args`. `onOutput` sees stdout as it grows and may send the
-// process a signal (it gets the pid); a run that takes longer than `timeoutSeconds` of wall time
-// is killed and reported as timed out.
-ProcessResult RunCitydrive(const std::vector<std::string>& args,
-                           const std::function<void(int pid, const std::string& out)>& onOutput = {},
+// Sees stdout as it grows and may send the process a signal (it gets the pid); returns false to
+// stop reading stdout and close it, as a reader that has seen enough would.
+using OutputWatcher = std::function<bool(int pid, const std::string& out)>;
+
+// Runs the built citydrive with `args`. A run that takes longer than `timeoutSeconds` of wall
+// time is killed and reported as timed out.
+ProcessResult RunCitydrive(const std::vector<std::string>& args, const OutputWatcher& onOutput = {},
                            double timeoutSeconds = 60);
 
 // The engine log lines of a run's stdout (those that start with a "[frame" stamp).

@@ -191,6 +191,7 @@ TEST(Executable, StopsCleanlyOnTermAndInterrupt) {
                                               ::kill(pid, signal);
                                               sent = true;
                                           }
+                                          return true;
                                       });
         ASSERT_TRUE(sent);
         EXPECT_FALSE(run.timedOut);
@@ -201,6 +202,17 @@ TEST(Executable, StopsCleanlyOnTermAndInterrupt) {
         EXPECT_GE(SavedStore(dir / "save")["int"]["DemoSeconds"].get<int>(), 2);
         EXPECT_NE(LineStartingWith(run.out, "State hash: "), "");
     }
+}
+
+// A reader that stops early (citydrive | head) does not end the run before it saves.
+TEST(Executable, KeepsPlayingAndSavesWhenItsOutputIsClosed) {
+    testing_support::TempDir dir;
+    const auto run =
+        RunCitydrive({"--save", (dir / "save").string(), "--seconds", "30"},
+                     [](int, const std::string& out) { return out.find("Demo run") == std::string::npos; });
+    EXPECT_EQ(run.termSignal, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(SavedStore(dir / "save")["int"]["DemoSeconds"], 30);
 }
 
 // The stated number of levels was not reached in the time allowed.
@@ -244,8 +256,8 @@ TEST(Executable, ARecordingReplaysToTheSameLogAndHash) {
 TEST(Executable, AScriptedPauseStopsTheGameUntilItResumes) {
     testing_support::TempDir dir;
     Write(dir / "pause.jsonl", "{\"t\": 1, \"action\": \"pause\"}\n{\"t\": 5, \"action\": \"resume\"}\n");
-    const auto run = RunCitydrive({"--save", (dir / "save").string(), "--seconds", "6", "--script",
-                                   (dir / "pause.jsonl").string()});
+    const auto run = RunCitydrive(
+        {"--save", (dir / "save").string(), "--seconds", "6", "--script", (dir / "pause.jsonl").string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(LineStartingWith(run.out, "  game time: "), "  game time: 2.3 s, real time: 6.0 s (simulated)");
     EXPECT_NE(run.out.find("] t=1 s: car at"), std::string::npos);

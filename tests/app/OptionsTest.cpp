@@ -67,6 +67,14 @@ TEST(Options, AScriptAloneActsUnlessTheAutopilotIsAsked) {
     EXPECT_TRUE(std::get<AppOptions>(Parse({"--script", "a.jsonl", "--autopilot"})).AutopilotPlays());
 }
 
+TEST(Options, TakesAnyCultureTheEngineKnows) {
+    for (std::string_view name : {"en-US", "de", "fr_FR.UTF-8", "invariant", "C", ""}) {
+        const auto parsed = Parse({"--culture", name});
+        ASSERT_TRUE(std::holds_alternative<AppOptions>(parsed)) << name;
+        EXPECT_EQ(std::get<AppOptions>(parsed).culture, name);
+    }
+}
+
 TEST(Options, SecondsBoundAMissionRun) {
     const AppOptions o = std::get<AppOptions>(Parse({"--missions", "2", "--seconds", "90.5"}));
     EXPECT_EQ(o.TimeLimit(), 90.5);
@@ -102,6 +110,7 @@ TEST(Options, RefusesWhatItCannotUseNamingTheArgument) {
         {{"--clock", "2026-02-30 10:00:00"}, "--clock \"2026-02-30 10:00:00\""},
         {{"--clock", "2026-01-01"}, "--clock \"2026-01-01\""},
         {{"--save", ""}, "--save \"\""},
+        {{"--culture", "xx-YY"}, "--culture \"xx-YY\""},
         {{"--frobnicate"}, "unknown option \"--frobnicate\""},
         {{"seconds"}, "unknown option \"seconds\""},
     };

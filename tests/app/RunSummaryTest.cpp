@@ -76,9 +76,17 @@ TEST(StateHash, CoversTheStoreTheSceneAndThePlayersPoses) {
         {"a key's value", [](auto& s) { s.store["int"]["Cash"] = 6; }, false},
         {"the scene", [](auto& s) { s.sceneIndex = 1; }, false},
         {"a position by a centimetre", [](auto& s) { s.poses[0].position.x += 0.01f; }, false},
-        {"a turn", [](auto& s) { s.poses[0].rotation = {0, 0, 0, 1}; }, false},
+        {"a turn",
+         [](auto& s) {
+             s.poses[0].rotation = {0, 0, 0, 1};
+         },
+         false},
         {"a body gone", [](auto& s) { s.poses.clear(); }, false},
-        {"the same rotation written negated", [](auto& s) { s.poses[0].rotation = {0, -0.7071f, 0, -0.7071f}; }, true},
+        {"the same rotation written negated",
+         [](auto& s) {
+             s.poses[0].rotation = {0, -0.7071f, 0, -0.7071f};
+         },
+         true},
         {"a position by a micrometre", [](auto& s) { s.poses[0].position.z += 1e-6f; }, true},
     };
     for (const Change& c : changes) {

@@ -126,7 +126,8 @@ TEST(SessionScript, AFileIsReadInOrderAndItsErrorsNameTheLine) {
             try {
                 ReadScript(file);
             } catch (const ScriptError& e) {
-                EXPECT_EQ(std::string(e.what()), file.string() + ":2: \"t\" 2 is earlier than the line before (3)");
+                EXPECT_EQ(std::string(e.what()),
+                          file.string() + ":2: \"t\" 2 is earlier than the line before (3)");
                 throw;
             }
         },
