@@ -38,7 +38,8 @@ std::string Quoted(std::string_view text) {
 }
 
 OptionsError Bad(std::string_view option, std::string_view value, std::string_view wanted) {
-    return {"citydrive: " + std::string(option) + " " + Quoted(value) + ": expected " + std::string(wanted)};
+    return {"citydrive: " + std::string(option) + " " + Quoted(value) + ": expected " + std::string(wanted) +
+            " (see --help)"};
 }
 
 template <class Int>
@@ -107,7 +108,8 @@ std::variant<AppOptions, OptionsError> ParseOptions(const std::vector<std::strin
         bool known = false;
         for (std::string_view name : kWithValue) known = known || arg == name;
         if (!known) return OptionsError{"citydrive: unknown option " + Quoted(arg) + " (see --help)"};
-        if (i + 1 >= args.size()) return OptionsError{"citydrive: " + std::string(arg) + " needs a value"};
+        if (i + 1 >= args.size())
+            return OptionsError{"citydrive: " + std::string(arg) + " needs a value (see --help)"};
         const std::string_view value = args[++i];
 
         if (arg == "--content" || arg == "--save" || arg == "--script" || arg == "--record") {

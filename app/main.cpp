@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     auto parsed = ParseOptions(args, CITYDRIVE_CONTENT_DIR,
                                DefaultSaveFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
     if (const auto* error = std::get_if<OptionsError>(&parsed)) {
-        std::fprintf(stderr, "%s\n%s", error->message.c_str(), UsageText().data());
+        std::fprintf(stderr, "%s\n", error->message.c_str());
         return kExitBadInput;
     }
     const AppOptions& options = std::get<AppOptions>(parsed);
