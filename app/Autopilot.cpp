@@ -9,7 +9,9 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "packages/ads/SimulatedAdNetwork.h"
 #include "packages/vehicle/VehicleController.h"
 
 namespace citydrive_app {
@@ -21,10 +23,22 @@ constexpr double kHoldFor = 0.5;        // real seconds a drive input lasts unle
 constexpr float kCruiseSpeed = 40;      // kilometres per hour
 constexpr float kTurnSpeed = 15;        // kilometres per hour with the wheel at full lock
 
-// The buttons that move a player on, in the order a player would look for them.
-constexpr std::string_view kButtonsInOrder[] = {
-    "AcceptButton", "NextButton", "PlayButton", "ClaimButton", "ContinueButton", "StartButton",
-};
+constexpr int kCarsToLookAt = 5;  // the garage's cars, looked at once each visit
+
+// The kinds the levels panel offers, by the button that picks each.
+constexpr std::string_view kKindButtons[] = {"MegaRampButton", "PoliceChaseButton", "RacingButton",
+                                             "CheckPointHuntButton"};
+
+// In the city, the buttons of the panels that end or interrupt play, in the order a player
+// would take them.
+constexpr std::string_view kCityButtons[] = {"AcceptOfferButton", "NextMissionButton", "RestartButton",
+                                             "StartMissionButton", "ResumeButton"};
+
+bool Pressable(std::string_view name) {
+    engine::GameObject* o = engine::GameObject::Find(name);
+    auto* button = o ? o->GetComponent<engine::Button>() : nullptr;
+    return button && button->IsInteractable();
+}
 
 // Inputs in steps of 1/64, so a recording writes short exact numbers.
 float Quantized(float value) {
@@ -64,23 +78,70 @@ std::optional<engine::Vector3> NextTarget(engine::Vector3 from) {
 
 void Autopilot::Step(double now, const Act& act) {
     if (engine::Platform::Current().application.isPaused()) return;
-    Press(now, act);
+    if (packages::ads::SimulatedAdNetwork::Current().IsShowingFullScreenAd()) return;
+    const int scene = engine::Scenes().activeBuildIndex();
+    if (scene != scene_) {
+        scene_ = scene;
+        if (scene == 1) {
+            ++menuVisits_;
+            watchedVideo_ = false;
+            carsLeft_ = -1;
+        }
+        nextPress_ = now + kPressInterval;  // a player looks at a new screen before pressing
+    }
+    if (now + kTimeTolerance >= nextPress_) {
+        if (const auto name = NextPress(scene)) {
+            ScriptAction press;
+            press.kind = ActionKind::Press;
+            press.name = *name;
+            act(press);
+            nextPress_ = now + kPressInterval;
+        }
+    }
     Drive(now, act);
 }
 
-void Autopilot::Press(double now, const Act& act) {
-    if (now + kTimeTolerance < nextPress_) return;
-    for (std::string_view name : kButtonsInOrder) {
-        engine::GameObject* o = engine::GameObject::Find(name);
-        auto* button = o ? o->GetComponent<engine::Button>() : nullptr;
-        if (!button || !button->IsInteractable()) continue;
-        ScriptAction press;
-        press.kind = ActionKind::Press;
-        press.name = std::string(name);
-        act(press);
-        nextPress_ = now + kPressInterval;
-        return;
+std::optional<std::string> Autopilot::NextPress(int scene) {
+    if (Pressable("AcceptButton")) return "AcceptButton";
+    if (scene == 1) return MenuPress();
+    for (std::string_view name : kCityButtons)
+        if (Pressable(name)) return std::string(name);
+    return std::nullopt;
+}
+
+std::optional<std::string> Autopilot::MenuPress() {
+    for (int step = 0; step < 16; ++step) {
+        const std::string name = "LadderStep" + std::to_string(step);
+        if (Pressable(name)) return name;
     }
+    if (engine::GameObject::Find("CarSelectionPanel")) {
+        // Each car once: try to buy it when it is locked (the price decides), then the next one.
+        if (!triedUnlock_ && Pressable("UnlockCarButton")) {
+            triedUnlock_ = true;
+            return "UnlockCarButton";
+        }
+        if (carsLeft_ > 1) {
+            --carsLeft_;
+            triedUnlock_ = false;
+            return "NextCarButton";
+        }
+        carsLeft_ = 0;
+        return "GarageBackButton";
+    }
+    if (Pressable("FreeCoinsButton") && !watchedVideo_) {
+        watchedVideo_ = true;
+        return "FreeCoinsButton";
+    }
+    if (Pressable("GarageButton") && carsLeft_ < 0) {
+        carsLeft_ = kCarsToLookAt;
+        triedUnlock_ = false;
+        return "GarageButton";
+    }
+    if (Pressable("PlayButton")) return "PlayButton";
+    if (Pressable("MissionsButton")) return "MissionsButton";
+    const std::string_view kind = kKindButtons[(menuVisits_ - 1) % std::size(kKindButtons)];
+    if (Pressable(kind)) return std::string(kind);
+    return std::nullopt;
 }
 
 void Autopilot::Drive(double now, const Act& act) {

@@ -3,14 +3,18 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/SessionScript.h"
 
 namespace citydrive_app {
 
 // Plays as a player would, through the same actions a session script holds (so a recording of
-// it replays exactly): it presses the buttons a player would press to get going, and drives the
-// player's car on its controller towards the next checkpoint. It never moves anything itself.
+// it replays exactly): on the splash it accepts the consent; in the menu it claims the reward
+// ladder, watches a rewarded video, tries to unlock a car, then opens the levels panel and picks
+// a kind (a different one each visit); in the city it presses the end-of-level panels' buttons
+// and drives the player's car on its controller towards the next checkpoint. It never moves
+// anything itself, and it waits while a full-screen ad is on screen.
 class Autopilot {
 public:
     using Act = std::function<void(const ScriptAction&)>;
@@ -20,10 +24,17 @@ public:
     void Step(double now, const Act& act);
 
 private:
-    void Press(double now, const Act& act);
+    // The button to press next, if any is due.
+    std::optional<std::string> NextPress(int scene);
+    std::optional<std::string> MenuPress();
     void Drive(double now, const Act& act);
 
     double nextPress_ = 0;  // real seconds: buttons are pressed at a human pace
+    int scene_ = -1;        // the scene of the last step
+    int menuVisits_ = 0;
+    bool watchedVideo_ = false;  // this menu visit
+    int carsLeft_ = -1;          // cars still to look at in the garage this visit; -1: not visited
+    bool triedUnlock_ = false;   // for the car on show
     std::optional<ScriptAction> lastDrive_;
     double lastDriveAt_ = 0;
 };

@@ -233,7 +233,7 @@ TEST(Executable, ARecordingReplaysToTheSameLogAndHash) {
         {"--content", kDriveContent, "--save", (dir / "a").string(), "--seconds", "8", "--record", record});
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const std::string recorded = Read(record);
-    EXPECT_NE(recorded.find("\"action\": \"press\", \"object\": \"PlayButton\""), std::string::npos);
+    EXPECT_NE(recorded.find("\"action\": \"press\", \"object\": \"StartMissionButton\""), std::string::npos);
     EXPECT_NE(recorded.find("\"action\": \"drive\""), std::string::npos);
 
     const auto replay = RunCitydrive(
