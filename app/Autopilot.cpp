@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -26,13 +27,15 @@ constexpr float kTurnSpeed = 15;        // kilometres per hour with the wheel at
 constexpr int kCarsToLookAt = 5;  // the garage's cars, looked at once each visit
 
 // The kinds the levels panel offers, by the button that picks each.
-constexpr std::string_view kKindButtons[] = {"MegaRampButton", "PoliceChaseButton", "RacingButton",
-                                             "CheckPointHuntButton"};
+constexpr std::string_view kKindButtons[] = {"MegaRampButton", "PoliceChaseButton", "CheckPointHuntButton"};
 
-// In the city, the buttons of the panels that end or interrupt play, in the order a player
-// would take them.
-constexpr std::string_view kCityButtons[] = {"AcceptOfferButton", "NextMissionButton", "RestartButton",
-                                             "StartMissionButton", "ResumeButton"};
+constexpr std::string_view kStartPointSuffix = "StartPoint";  // the city's mission start points
+constexpr int kLevelsPerCityVisit = 3;                        // then back to the menu for another kind
+
+// In the city, the buttons of the panels that interrupt play, in the order a player would take
+// them (the level-complete panel is handled on its own).
+constexpr std::string_view kCityButtons[] = {"AcceptOfferButton", "RestartButton", "StartMissionButton",
+                                             "ResumeButton", "EnterCarButton"};
 
 bool Pressable(std::string_view name) {
     engine::GameObject* o = engine::GameObject::Find(name);
@@ -56,22 +59,31 @@ packages::vehicle::VehicleController* PlayerCar() {
     return found;
 }
 
-// The nearest active checkpoint or finish volume.
-std::optional<engine::Vector3> NextTarget(engine::Vector3 from) {
+std::optional<engine::Vector3> Nearest(const std::vector<engine::GameObject*>& objects,
+                                       engine::Vector3 from) {
     std::optional<engine::Vector3> best;
     float bestDistance = std::numeric_limits<float>::max();
-    for (std::string_view tag : {"CheckPoint", "LevelComplete"}) {
-        for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(tag)) {
-            const engine::Vector3 at = o->transform().position();
-            const float d = (at - from).magnitude();
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = at;
-            }
+    for (const engine::GameObject* o : objects) {
+        const engine::Vector3 at = o->transform().position();
+        if (const float d = (at - from).magnitude(); d < bestDistance) {
+            bestDistance = d;
+            best = at;
         }
-        if (best) return best;  // checkpoints come before the finish
     }
     return best;
+}
+
+// Where to drive: the next checkpoint, else the finish, else (in free roam) the nearest mission
+// start point, which opens that mission's panel.
+std::optional<engine::Vector3> NextTarget(engine::Vector3 from) {
+    for (std::string_view tag : {"CheckPoint", "LevelComplete"})
+        if (const auto at = Nearest(engine::GameObject::FindGameObjectsWithTag(tag), from)) return at;
+    std::vector<engine::GameObject*> startPoints;
+    engine::ForEachGameObject([&](engine::GameObject& o) {
+        if (o.name.ends_with(kStartPointSuffix)) startPoints.push_back(&o);
+        return true;
+    });
+    return Nearest(startPoints, from);
 }
 
 }  // namespace
@@ -82,6 +94,7 @@ void Autopilot::Step(double now, const Act& act) {
     const int scene = engine::Scenes().activeBuildIndex();
     if (scene != scene_) {
         scene_ = scene;
+        levelsThisVisit_ = 0;
         if (scene == 1) {
             ++menuVisits_;
             watchedVideo_ = false;
@@ -104,6 +117,8 @@ void Autopilot::Step(double now, const Act& act) {
 std::optional<std::string> Autopilot::NextPress(int scene) {
     if (Pressable("AcceptButton")) return "AcceptButton";
     if (scene == 1) return MenuPress();
+    if (Pressable("NextMissionButton"))
+        return ++levelsThisVisit_ < kLevelsPerCityVisit ? "NextMissionButton" : "HomeButton";
     for (std::string_view name : kCityButtons)
         if (Pressable(name)) return std::string(name);
     return std::nullopt;
