@@ -29,6 +29,9 @@ void TimedLog::Flush(const engine::TimeState& time) {
         std::fputc('\n', to);
     }
     capture_.Clear();
+    // A reader on a pipe sees each frame's lines as they happen, not when a buffer fills.
+    std::fflush(out_);
+    std::fflush(err_);
 }
 
 bool TimedLog::SawErrorSince(std::size_t from, std::string_view prefix, std::string_view text) const {
