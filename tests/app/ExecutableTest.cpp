@@ -162,10 +162,24 @@ TEST(Executable, PlaysAndSavesAndPrintsTheSummaryAndHash) {
 }
 
 // The quit-time save is the run's last: when it cannot be written the run has lost progress.
+// The save folder turns into a file while the game runs, then the run is stopped.
 TEST(Executable, ExitsNonZeroWhenTheLastSaveFails) {
     testing_support::TempDir dir;
-    fs::create_directories(dir / "save/settings.json.tmp");  // in the way of every save
-    const auto run = RunCitydrive({"--save", (dir / "save").string(), "--seconds", "1"});
+    const fs::path save = dir / "save";
+    Write(dir / "accept.jsonl", "{\"t\": 0, \"action\": \"press\", \"object\": \"AcceptButton\"}\n");
+    bool broken = false;
+    const auto run = RunCitydrive(
+        {"--save", save.string(), "--seconds", "100000", "--script", (dir / "accept.jsonl").string()},
+        [&](int pid, const std::string& out) {
+            if (!broken && LogLines(out).size() >= 2) {
+                fs::remove_all(save);
+                Write(save, "in the way");
+                ::kill(pid, SIGTERM);
+                broken = true;
+            }
+            return true;
+        });
+    ASSERT_TRUE(broken);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("progress could not be saved"), std::string::npos) << run.err;
 }
