@@ -28,6 +28,11 @@ void AdTestWorld::SetOnline(bool online) {
                                               : engine::NetworkReachability::NotReachable);
 }
 
+void AdTestWorld::LeaveAndReturn() {
+    platform().application.SetPaused(true);
+    platform().application.SetPaused(false);
+}
+
 game::AdmobAdsManager* AdTestWorld::LoadSceneWithAdManager(
     int buildIndex, const std::function<void(game::AdmobAdsManager&)>& configure) {
     engine::Ref<game::AdmobAdsManager> made;
@@ -54,6 +59,17 @@ std::optional<double> AdTestWorld::RunUntilLogged(std::string_view line, double 
         if (log_.Count(line) > before) return time().time;
     }
     return std::nullopt;
+}
+
+std::vector<double> AdTestWorld::RunForTiming(std::string_view line, double seconds) {
+    std::vector<double> times;
+    const double end = time().realtime + seconds;
+    while (time().realtime < end - 1e-9) {
+        const std::size_t before = log_.Count(line);
+        Frame();
+        for (std::size_t n = log_.Count(line); n > before; --n) times.push_back(time().time);
+    }
+    return times;
 }
 
 bool AdTestWorld::RunUntil(const std::function<bool()>& condition, double maxSeconds) {

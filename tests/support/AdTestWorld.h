@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "game/ads/AdmobAdsManager.h"
@@ -43,6 +44,8 @@ public:
 
     // The device gains or loses its network (local network or none).
     void SetOnline(bool online);
+    // The player leaves the game for the background and comes back to it.
+    void LeaveAndReturn();
 
     // Loads `buildIndex` holding one object with an ad manager, set up by `configure` before it
     // wakes. Returns the new manager, or nullptr when it destroyed itself as a duplicate.
@@ -54,6 +57,9 @@ public:
     // Steps frames until `line` is logged once more than now (either log), for at most
     // `maxSeconds` of real time. Returns the game time of the frame that wrote it.
     std::optional<double> RunUntilLogged(std::string_view line, double maxSeconds);
+    // Steps frames for `seconds` of real time; returns the game time of each frame that wrote
+    // `line` (either log), once per line written.
+    std::vector<double> RunForTiming(std::string_view line, double seconds);
     // Steps frames until `condition` holds, for at most `maxSeconds`; returns whether it held.
     bool RunUntil(const std::function<bool()>& condition, double maxSeconds);
 
