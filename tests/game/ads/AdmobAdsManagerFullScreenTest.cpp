@@ -35,7 +35,7 @@ protected:
     }
     AdmobAdsManager& LaunchLoaded(const std::function<void(AdmobAdsManager&)>& configure = {}) {
         Launch(configure);
-        EXPECT_TRUE(world.RunUntil([&] { return InterstitialReady() && RewardedReady(); }, 5));
+        EXPECT_TRUE(world.RunUntilAdsLoaded());
         return *manager;
     }
     bool InterstitialReady() { return world.mediation().IsInterstitialReady(manager->InterstitialAdUnitId); }
