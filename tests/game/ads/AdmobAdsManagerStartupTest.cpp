@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
 #include "game/ads/AdmobAdsManager.h"
 #include "tests/support/AdTestWorld.h"
@@ -89,6 +90,17 @@ TEST(AdmobAdsManagerStartupTest, WithoutANetworkThePollRetriesOutsideTheSplashUn
     ExpectTimes(world.RunForTiming("SDK_Intialized with Ads", 20), {36});
     EXPECT_EQ(world.log().Count("Intilize Call "), 4u);
     EXPECT_EQ(world.log().Count("Load All Ads"), 1u);
+}
+
+TEST(AdmobAdsManagerStartupTest, ThePollStandsStillWhileTheGameIsPaused) {
+    AdTestWorld world;
+    world.SetOnline(false);
+    ASSERT_NE(world.LoadSceneWithAdManager(AdTestWorld::kMenuScene), nullptr);
+    ExpectTimes(world.RunForTiming("Intilize Call ", 2), {1});
+    engine::Time::SetTimeScale(0);
+    EXPECT_TRUE(world.RunForTiming("Intilize Call ", 30).empty());
+    engine::Time::SetTimeScale(1);
+    ExpectTimes(world.RunForTiming("Intilize Call ", 5), {6});
 }
 
 TEST(AdmobAdsManagerStartupTest, EveryInitialisationThatFindsANetworkLoadsAllAdsAgain) {
