@@ -44,6 +44,29 @@ TEST(AdmobAdsManagerStartupTest, ASecondManagerIsDestroyedWhenItWakesAndStartsNo
     EXPECT_EQ(world.log().Count("LogFalse"), 1u);
 }
 
+// Stands for the splash's own components, placed after the manager in the first scene.
+class Neighbour : public engine::Behaviour {
+public:
+    void Awake() override { ++awakened; }
+    void Start() override { ++started; }
+    int awakened = 0;
+    int started = 0;
+};
+
+TEST(AdmobAdsManagerStartupTest, TheObjectsAfterTheManagerStillWakeAndStart) {
+    AdTestWorld world;
+    Neighbour* neighbour = nullptr;
+    world.LoadScene(AdTestWorld::kSplashScene, [&](engine::Scene&) {
+        AdTestWorld::AddAdManager();
+        neighbour = &engine::GameObject::Create("Privacy").AddComponent<Neighbour>();
+    });
+    world.Frame();
+    ASSERT_NE(neighbour, nullptr);
+    EXPECT_EQ(neighbour->awakened, 1);
+    EXPECT_EQ(neighbour->started, 1);
+    EXPECT_EQ(world.engine().scenes().persistentScene().roots().size(), 1u);
+}
+
 TEST(AdmobAdsManagerStartupTest, LaunchWithANetworkRequestsTheDefaultAdsAndStopsThePollOutsideTheSplash) {
     AdTestWorld world;
     AdmobAdsManager* manager = world.LoadSceneWithAdManager(AdTestWorld::kSplashScene);
@@ -167,6 +190,8 @@ TEST(AdmobAdsManagerStartupTest, FirstStartGivesTheKeyStartsMediationAndLogsTheV
         world.RunFor(AdTestWorld::kLoadLatency + kFrame);
         EXPECT_TRUE(world.mediation().IsInterstitialReady(manager->InterstitialAdUnitId));
         EXPECT_TRUE(world.mediation().IsRewardedAdReady(manager->RewardedAdUnitId));
+        manager->ShowDebug();
+        EXPECT_TRUE(world.mediation().IsMediationDebuggerShowing());
     }
 }
 
