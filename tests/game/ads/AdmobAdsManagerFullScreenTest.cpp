@@ -287,3 +287,23 @@ TEST_F(FullScreenAdsTest, AnInterstitialClosedFromThePausePanelKeepsAppOpenOffUn
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RewardCallbackTest, ACallbackOfAnEarlierManagerNeverRunsForANewOne) {
+    int earlier = 0;
+    {
+        AdTestWorld world;
+        AdmobAdsManager* manager = world.LoadSceneWithAdManager(AdTestWorld::kCityScene);
+        ASSERT_NE(manager, nullptr);
+        manager->ShowRewardedVideo([&] { ++earlier; });
+    }
+    AdTestWorld world;
+    AdmobAdsManager* manager = world.LoadSceneWithAdManager(AdTestWorld::kCityScene);
+    ASSERT_NE(manager, nullptr);
+    world.RunFor(1);
+    world.mediation().rewardedEvents.onAdReceivedReward.Raise(manager->RewardedAdUnitId, {"coins", 1}, {});
+    EXPECT_EQ(earlier, 0);
+}
+
+}  // namespace
