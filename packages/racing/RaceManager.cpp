@@ -68,11 +68,11 @@ void RaceManager::SpawnRacers() {
     onRacersSpawned.Invoke();
 
     if (Racer* player = playerRacer_.get()) {
-        onPlayerRacerSpawned.Invoke(player->gameObject());
         vehicle::CarCamera* camera = carCamera.get();
         if (!camera) camera = engine::FindObjectOfType<vehicle::CarCamera>();
         auto* car = player->GetComponent<vehicle::VehicleController>();
         if (camera && car) camera->SetTarget(*car);
+        onPlayerRacerSpawned.Invoke(player->gameObject());
     }
 }
 
@@ -196,6 +196,20 @@ std::vector<engine::Ref<Racer>> RaceManager::Standings() const {
     return out;
 }
 
+RaceResults RaceManager::Results() const {
+    RaceResults results;
+    results.laps = laps;
+    results.standings = Standings();
+    Racer* player = playerRacer_.get();
+    if (!player) return results;
+    results.player = player;
+    results.playerFinishTime = player->finishTime_;
+    // From the standings, not the racer's place: a finish is found while places are being updated.
+    for (std::size_t i = 0; i < results.standings.size(); ++i)
+        if (results.standings[i].get() == player) results.playerPosition = static_cast<int>(i) + 1;
+    return results;
+}
+
 void RaceManager::Finish(Racer& racer) {
     racer.finished_ = true;
     racer.finishOrder_ = ++finishedCount_;
@@ -207,7 +221,7 @@ void RaceManager::Finish(Racer& racer) {
     if (levelCompleteEffect) levelCompleteEffect->SetActive(true);
     SetStatus(std::string(kCompletedText));
     goShownFor_ = 0;
-    onPlayerRaceEnded.Invoke();
+    onPlayerRaceEnded.Invoke(Results());
     StartCoroutine(ShowResults());
 }
 
