@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Instantiate.h"
 #include "packages/racing/RaceAI.h"
 #include "packages/vehicle/CarCamera.h"
@@ -76,6 +77,15 @@ void RaceManager::SpawnRacers() {
     }
 }
 
+void RaceManager::NamePlayer(Racer& racer) const {
+    engine::SettingsStore& settings = engine::Platform::Current().settings;
+    if (racer.racerName.empty()) {
+        const std::string_view saved = settings.FindString(kPlayerNameKey).value_or("");
+        racer.racerName = saved.empty() ? std::string(kDefaultPlayerName) : std::string(saved);
+    }
+    settings.SetString(kPlayerNameKey, racer.racerName);
+}
+
 Racer& RaceManager::SpawnRacer(const engine::GameObject* original, int gridSlot, bool isPlayer, int number) {
     engine::Vector3 position;
     engine::Quaternion rotation;
@@ -86,8 +96,11 @@ Racer& RaceManager::SpawnRacer(const engine::GameObject* original, int gridSlot,
     if (!racer) racer = &object.AddComponent<Racer>();
     racer->manager_ = this;
     racer->isPlayer_ = isPlayer;
-    if (racer->racerName.empty())
-        racer->racerName = isPlayer ? "Player" : "Opponent " + std::to_string(number);
+    if (isPlayer) {
+        NamePlayer(*racer);
+    } else if (racer->racerName.empty()) {
+        racer->racerName = "Opponent " + std::to_string(number);
+    }
     const TrackPath::Projection at = track_.ProjectAnywhere(position);
     racer->trackDistance_ = at.distance;
     racer->segment_ = at.segment;

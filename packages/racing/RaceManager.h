@@ -24,6 +24,8 @@ namespace packages::racing {
 // Runs one race: when first started it spawns the player's racer and the opponents on the grid,
 // then counts down, follows every racer's laps and place, and when the player has driven the
 // last lap shows "RACE COMPLETED" and switches to its results `resultsDelay` seconds later.
+// The player's racer is named after the saved "PlayerName" unless its template names it, and the
+// name it races under is stored back there for the front end's labels.
 // Others hook in through its four moments; subscribe from Awake (or OnEnable) of a component of
 // the race setup: every component of an activated setup wakes before the manager starts, whatever
 // the order of the components, and the first moment is raised when it starts.
@@ -31,6 +33,8 @@ class RaceManager : public engine::Behaviour {
 public:
     static constexpr std::string_view TypeName = "RaceManager";
     static constexpr std::string_view kCompletedText = "RACE COMPLETED";
+    static constexpr std::string_view kPlayerNameKey = "PlayerName";  // saved text, shared with the game
+    static constexpr std::string_view kDefaultPlayerName = "Player";
 
     enum class State { Waiting, Countdown, Racing, Finishing, Results };
 
@@ -85,6 +89,7 @@ private:
     void BuildTrack();
     void SpawnRacers();
     Racer& SpawnRacer(const engine::GameObject* original, int gridSlot, bool isPlayer, int number);
+    void NamePlayer(Racer& racer) const;
     void GridPose(int slot, engine::Vector3& position, engine::Quaternion& rotation) const;
     void StartRace();
     void TrackRacers();
