@@ -38,12 +38,13 @@ void FakeWaitingImage::OnEnable() {
 
 engine::Routine FakeWaitingImage::LoadingCompleted() {
     co_await engine::WaitForSeconds(delay);
-    if (engine::Image* icon = sprite.get()) {
+    engine::Image* icon = sprite.get();
+    if (icon) {
         if (auto* animator = icon->GetComponent<engine::Animator>()) animator->SetEnabled(false);
         icon->transform().SetRotation(engine::Quaternion::identity());
-        icon->sprite = tick;
     }
     SetNamesShown(true);
+    if (icon) icon->sprite = tick;
 }
 
 engine::Routine FakeWaitingImage::StartBtnEnable() {
