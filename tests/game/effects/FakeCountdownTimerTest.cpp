@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -110,4 +111,16 @@ TEST_F(FakeCountdownTimerTest, AZeroCountdownNeverFinishes) {
     world.RunFor(5);
     EXPECT_EQ(label->text, "00H 00M");
     EXPECT_FALSE(log.Contains(FakeCountdownTimer::kFinishedLine));
+}
+
+TEST_F(FakeCountdownTimerTest, ALengthTheLabelCannotHoldShowsZeroAndNeverFinishes) {
+    for (const float hours :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        Build(hours);
+        world.Frame(0);
+        EXPECT_EQ(label->text, "00H 00M") << hours;
+        world.RunFor(5);
+        EXPECT_EQ(label->text, "00H 00M") << hours;
+        EXPECT_FALSE(log.Contains(FakeCountdownTimer::kFinishedLine)) << hours;
+    }
 }
