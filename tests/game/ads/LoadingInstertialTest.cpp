@@ -111,3 +111,15 @@ TEST_F(LoadingInstertialTest, OptionalReferencesMayBeAbsent) {
     EXPECT_FALSE(child->activeSelf());
     EXPECT_TRUE(animator->enabled());
 }
+
+TEST_F(LoadingInstertialTest, EnablingTheComponentAgainHoldsTheAnimationsForAFreshSequence) {
+    auto* sequence = holder->GetComponent<Loading_Instertial>();
+    holder->SetActive(true);
+    world.RunFor(1);
+    sequence->SetEnabled(false);
+    sequence->SetEnabled(true);
+    world.RunFor(2.55);
+    EXPECT_TRUE(Held()) << "the first enable's sequence restored them early";
+    world.RunFor(0.15);
+    EXPECT_TRUE(Restored());
+}

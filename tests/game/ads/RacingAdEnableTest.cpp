@@ -56,3 +56,15 @@ TEST_F(RacingAdEnableTest, HidingItFirstCancelsAndShowingItAgainStartsOver) {
     world.RunFor(0.2);
     EXPECT_TRUE(ad->activeSelf());
 }
+
+TEST_F(RacingAdEnableTest, EnablingTheComponentAgainStartsTheWaitOver) {
+    auto* enabler = holder->GetComponent<RacingAdEnable>();
+    world.RunFor(4);
+    enabler->SetEnabled(false);
+    world.RunFor(0.5);
+    enabler->SetEnabled(true);
+    world.RunFor(4.9);
+    EXPECT_FALSE(ad->activeSelf()) << "the first enable's wait carried on";
+    world.RunFor(0.2);
+    EXPECT_TRUE(ad->activeSelf());
+}
