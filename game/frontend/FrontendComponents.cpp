@@ -1,12 +1,16 @@
 #include "game/frontend/FrontendComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/frontend/CarSelectionManager.h"
+#include "game/frontend/CoinsText.h"
 #include "game/frontend/SoundManager.h"
 
 namespace game {
 
 void RegisterFrontendComponents(engine::ComponentRegistry& registry) {
     registry.RegisterComponent<SoundManager>();
+    registry.RegisterComponent<CarSelectionManager>();
+    registry.RegisterComponent<CoinsText>();
 }
 
 }  // namespace game
