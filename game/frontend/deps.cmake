@@ -1,1 +1,1 @@
-set(FRONTEND_DEPS game_progress)
+set(FRONTEND_DEPS game_progress packages_vehicle)
