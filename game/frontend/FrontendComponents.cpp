@@ -5,6 +5,8 @@
 #include "game/frontend/CarSelectionManager.h"
 #include "game/frontend/CoinsText.h"
 #include "game/frontend/MobileQualityManager.h"
+#include "game/frontend/RewardedButton.h"
+#include "game/frontend/RewardedButtonManager.h"
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/SwtichController.h"
 #include "game/frontend/VersionDisplay.h"
@@ -19,6 +21,8 @@ void RegisterFrontendComponents(engine::ComponentRegistry& registry) {
     registry.RegisterComponent<MobileQualityManager>();
     registry.RegisterComponent<CarPlayerName>();
     registry.RegisterComponent<SwtichController>();
+    registry.RegisterComponent<RewardedButtonManager>();
+    registry.RegisterComponent<RewardedButton>();
 }
 
 }  // namespace game
