@@ -4,6 +4,7 @@
 #include "game/frontend/CarPlayerName.h"
 #include "game/frontend/CarSelectionManager.h"
 #include "game/frontend/CoinsText.h"
+#include "game/frontend/MainMenuManager.h"
 #include "game/frontend/MobileQualityManager.h"
 #include "game/frontend/RewardedButton.h"
 #include "game/frontend/RewardedButtonManager.h"
@@ -23,6 +24,7 @@ void RegisterFrontendComponents(engine::ComponentRegistry& registry) {
     registry.RegisterComponent<SwtichController>();
     registry.RegisterComponent<RewardedButtonManager>();
     registry.RegisterComponent<RewardedButton>();
+    registry.RegisterComponent<MainMenuManager>();
 }
 
 }  // namespace game
