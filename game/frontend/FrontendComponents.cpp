@@ -6,6 +6,7 @@
 #include "game/frontend/CoinsText.h"
 #include "game/frontend/MainMenuManager.h"
 #include "game/frontend/MobileQualityManager.h"
+#include "game/frontend/Privacy_Policy.h"
 #include "game/frontend/RewardedButton.h"
 #include "game/frontend/RewardedButtonManager.h"
 #include "game/frontend/SoundManager.h"
@@ -25,6 +26,7 @@ void RegisterFrontendComponents(engine::ComponentRegistry& registry) {
     registry.RegisterComponent<RewardedButtonManager>();
     registry.RegisterComponent<RewardedButton>();
     registry.RegisterComponent<MainMenuManager>();
+    registry.RegisterComponent<Privacy_Policy>();
 }
 
 }  // namespace game
