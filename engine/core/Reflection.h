@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -8,6 +11,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -45,6 +49,10 @@ public:
 
 // Finds a component of type T on a game object without reflection knowing GameObject's layout.
 Object* ComponentOnObject(Object* object, bool (*isWanted)(const Object*));
+
+// A value as JSON text for a message. Never throws: texts from outside need not be valid UTF-8,
+// and bytes that are not become replacement characters.
+std::string JsonText(const nlohmann::json& value);
 
 // How a reference is written in a state dump: the target's name, or null.
 nlohmann::json DescribeReference(const Object* target);
@@ -114,6 +122,32 @@ private:
 template <class M, class Enable = void>
 struct FieldTraits;
 
+namespace detail {
+[[noreturn]] void ThrowOutOfRange(const nlohmann::json& j, const std::string& range);
+
+// The number as an M, or a ContentError when it is not one or lies outside what M holds: content
+// never wraps round or turns into infinity.
+template <class M>
+M ReadNumber(const nlohmann::json& j) {
+    if (!j.is_number()) throw ContentError("expected a number");
+    if constexpr (std::is_integral_v<M>) {
+        if (!j.is_number_integer()) throw ContentError("expected a whole number");
+        const bool fits = j.is_number_unsigned() ? std::in_range<M>(j.get<std::uint64_t>())
+                                                 : std::in_range<M>(j.get<std::int64_t>());
+        if (!fits)
+            ThrowOutOfRange(j, std::to_string(std::numeric_limits<M>::min()) + " to " +
+                                   std::to_string(std::numeric_limits<M>::max()));
+        return j.is_number_unsigned() ? static_cast<M>(j.get<std::uint64_t>())
+                                      : static_cast<M>(j.get<std::int64_t>());
+    } else {
+        const double value = j.get<double>();
+        if (std::isfinite(value) && std::fabs(value) > static_cast<double>(std::numeric_limits<M>::max()))
+            ThrowOutOfRange(j, "the range of a float");
+        return static_cast<M>(value);
+    }
+}
+}  // namespace detail
+
 template <class M>
 struct FieldTraits<M, std::enable_if_t<std::is_arithmetic_v<M>>> {
     static constexpr bool holdsRefs = false;
@@ -123,11 +157,7 @@ struct FieldTraits<M, std::enable_if_t<std::is_arithmetic_v<M>>> {
             if (!j.is_boolean()) throw ContentError("expected true or false");
             v = j.get<bool>();
         } else {
-            if (!j.is_number()) throw ContentError("expected a number");
-            if constexpr (std::is_integral_v<M>) {
-                if (!j.is_number_integer()) throw ContentError("expected a whole number");
-            }
-            v = j.get<M>();
+            v = detail::ReadNumber<M>(j);
         }
     }
     static nlohmann::json Write(const M& v) { return v; }
@@ -150,7 +180,12 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Remap(E&, const RemapTable&) {}
     static void Read(E& v, const nlohmann::json& j, ReferenceResolver&) {
         if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int>());
+            const auto value = detail::ReadNumber<std::underlying_type_t<E>>(j);
+            if constexpr (HasEnumNames<E>) {
+                if (value < 0 || static_cast<std::size_t>(value) >= EnumNames<E>::names.size())
+                    detail::ThrowOutOfRange(j, "0 to " + std::to_string(EnumNames<E>::names.size() - 1));
+            }
+            v = static_cast<E>(value);
             return;
         }
         if constexpr (HasEnumNames<E>) {
@@ -236,7 +271,7 @@ struct FieldTraits<Ref<T>> {
             t = static_cast<T*>(
                 ComponentOnObject(o, [](const Object* c) { return dynamic_cast<const T*>(c) != nullptr; }));
         }
-        if (!t) throw ContentError("reference " + j.dump() + " is not of the field's type");
+        if (!t) throw ContentError("reference " + JsonText(j) + " is not of the field's type");
         v = Ref<T>(t);
     }
     static nlohmann::json Write(const Ref<T>& v) { return DescribeReference(v.get()); }

@@ -54,13 +54,12 @@ namespace {
 OperationArgument ArgumentFromJson(const nlohmann::json& j) {
     if (j.is_null()) return {};
     if (j.is_boolean()) return j.get<bool>();
-    if (j.is_number_integer()) {
-        const auto v = j.get<long long>();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-            throw ContentError("\"arg\": " + j.dump() + " is too large");
-        return static_cast<int>(v);
+    try {
+        if (j.is_number_integer()) return detail::ReadNumber<int>(j);
+        if (j.is_number()) return detail::ReadNumber<float>(j);
+    } catch (const ContentError& e) {
+        throw ContentError(std::string("\"arg\": ") + e.what());
     }
-    if (j.is_number()) return j.get<float>();
     if (j.is_string()) return j.get<std::string>();
     throw ContentError("\"arg\": expected a number, true or false, or a text");
 }
@@ -137,7 +136,7 @@ BoundCall ReadBoundCall(const nlohmann::json& j, ReferenceResolver& resolver, Ar
     if (!fitted)
         throw ContentError("\"" + c.call + "\" takes " +
                            std::string(ArgumentKindName(c.operation->argument)) + ", not " +
-                           ArgumentToJson(given).dump());
+                           JsonText(ArgumentToJson(given)));
     c.argument = *fitted;
     return c;
 }
@@ -184,7 +183,7 @@ bool CallOperation(std::string_view typeAndOperation, const OperationArgument& a
     if (!fitted) {
         Log::Error("CallOperation: \"" + std::string(typeAndOperation) + "\" takes " +
                    std::string(ArgumentKindName(r.operation->argument)) + ", not " +
-                   ArgumentToJson(argument).dump());
+                   JsonText(ArgumentToJson(argument)));
         return false;
     }
     Component* target = nullptr;

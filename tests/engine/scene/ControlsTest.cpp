@@ -134,6 +134,9 @@ TEST_F(ControlsTest, CallOperationWithUnknownNamesOrArgumentsIsAnError) {
         {"Probe.SetCount", {}, "CallOperation: \"Probe.SetCount\" takes a whole number, not null"},
         {"Probe.SetFlag", 1, "CallOperation: \"Probe.SetFlag\" takes true or false, not 1"},
         {"Probe.Go", true, "CallOperation: \"Probe.Go\" takes no argument, not true"},
+        // A text from outside that is not UTF-8 still makes a message.
+        {"Probe.SetCount", std::string("\xff\xc3("),
+         "CallOperation: \"Probe.SetCount\" takes a whole number, not \"\xEF\xBF\xBD\xEF\xBF\xBD(\""},
     };
     for (const auto& c : cases) {
         engine::LogCapture log;
