@@ -217,6 +217,22 @@ public:
         return asset;
     }
 
+    Object* ResolveExisting(const json& v) override {
+        if (v.is_string()) {
+            const std::string& s = v.get_ref<const std::string&>();
+            const auto colon = s.find(':');
+            if (!s.empty() && s[0] != '#' && colon != std::string::npos) {
+                const std::string kind = s.substr(0, colon);
+                const std::string name = s.substr(colon + 1);
+                const AssetLibrary& assets = Assets();
+                if (assets.IsKind(kind) && !assets.Find(kind, name) && !assets.IsDescribed(kind, name))
+                    throw ContentError("no " + kind + " \"" + name +
+                                       "\" in the asset library (describe it in an asset file)");
+            }
+        }
+        return ResolveReference(v);
+    }
+
 private:
     struct Pending {
         std::string objectPath;

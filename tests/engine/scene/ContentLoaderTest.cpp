@@ -123,7 +123,9 @@ TEST_F(ContentLoaderTest, TemplateCopyReferencesItsOwnChildrenAndKeepsOutsideRef
 
     // The copy's button calls the copy's child, not the template's.
     ASSERT_TRUE(copy.GetComponent<engine::Button>()->Press());
-    EXPECT_EQ(lid->gameObject().GetComponent<Probe>()->calls, std::vector<std::string>{"SetCount(9)"});
+    auto* lidProbe = lid->gameObject().GetComponent<Probe>();
+    EXPECT_EQ(lidProbe->calls, (std::vector<std::string>{"SetCount(9)", "Follow(Lid)"}));
+    EXPECT_EQ(lidProbe->followed.get(), &lid->gameObject()) << "a call's reference argument follows the copy";
     EXPECT_TRUE(crate->transform().Find("Lid")->gameObject().GetComponent<Probe>()->calls.empty());
     EXPECT_EQ(templateListenerCalls, 0) << "listeners added by code stay with their own control";
 }
@@ -219,6 +221,46 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
                       "fields": {"onClick": [{"target": "#a", "call": "Probe.SetFlag"}]}}]}]})",
             {"\"A\"", "onClick", "needs an \"arg\""}},
+        BrokenCase{
+            "OneArgumentForTwo",
+            R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
+                      "fields": {"onClick": [{"target": "#a", "call": "Probe.Fade", "arg": 1}]}}]}]})",
+            {"\"A\"", "onClick", "\"Probe.Fade\" takes a number and a number, not 1"}},
+        BrokenCase{
+            "ThreeArgumentsForTwo",
+            R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
+                      "fields": {"onClick": [{"target": "#a", "call": "Probe.Fade", "arg": [1, 2, 3]}]}}]}]})",
+            {"\"A\"", "onClick", "not [1,2,3]"}},
+        BrokenCase{
+            "SecondArgumentOfTheWrongKind",
+            R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
+                      "fields": {"onClick": [{"target": "#a", "call": "Probe.Fade", "arg": [1, "slow"]}]}}]}]})",
+            {"\"A\"", "onClick", "not \"slow\""}},
+        BrokenCase{
+            "ListForOneArgument",
+            R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
+                      "fields": {"onClick": [{"target": "#a", "call": "Probe.SetCount", "arg": [1]}]}}]}]})",
+            {"\"A\"", "onClick", "takes a whole number, not [1]"}},
+        BrokenCase{
+            "ArgumentNamingAnAssetNotInTheLibrary",
+            R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
+                      "fields": {"onClick": [{"target": "#a", "call": "Probe.PlayClip", "arg": "clip:NoSuchTune"}]}}]}]})",
+            {"\"A\"", "onClick", "no clip \"NoSuchTune\""}},
+        BrokenCase{
+            "ArgumentNamingAMissingObject",
+            R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
+                      "fields": {"onClick": [{"target": "#a", "call": "Probe.Follow", "arg": "#ghost"}]}}]}]})",
+            {"\"A\"", "onClick", "Probe.Follow", "\"ghost\""}},
+        BrokenCase{
+            "ArgumentOfTheWrongReferenceType",
+            R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
+                      "fields": {"onClick": [{"target": "#a", "call": "Probe.ShowOn", "arg": ["#a", 1]}]}}]}]})",
+            {"\"A\"", "onClick", "Probe.ShowOn", "type"}},
+        BrokenCase{
+            "TextWhereAReferenceIsWanted",
+            R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
+                      "fields": {"onClick": [{"target": "#a", "call": "Probe.PlayClip", "arg": 5}]}}]}]})",
+            {"\"A\"", "onClick", "expected a reference"}},
         BrokenCase{"InstanceOfAnUnknownTemplate",
                    R"({"objects": [{"name": "A", "children": [{"instance": "template:Nope"}]}]})",
                    {"\"A\"", "Nope"}},
