@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "game/ads/AdmobAdsManager.h"
@@ -43,7 +44,13 @@ public:
 
     // The device gains or loses its network (local network or none).
     void SetOnline(bool online);
+    // The player leaves the game for the background and comes back to it.
+    void LeaveAndReturn();
 
+    // Inside a scene factory: adds a root object holding an ad manager, set up by `configure`
+    // before it wakes.
+    static game::AdmobAdsManager& AddAdManager(
+        const std::function<void(game::AdmobAdsManager&)>& configure = {});
     // Loads `buildIndex` holding one object with an ad manager, set up by `configure` before it
     // wakes. Returns the new manager, or nullptr when it destroyed itself as a duplicate.
     game::AdmobAdsManager* LoadSceneWithAdManager(
@@ -54,6 +61,12 @@ public:
     // Steps frames until `line` is logged once more than now (either log), for at most
     // `maxSeconds` of real time. Returns the game time of the frame that wrote it.
     std::optional<double> RunUntilLogged(std::string_view line, double maxSeconds);
+    // Steps frames for `seconds` of real time; returns the game time of each frame that wrote
+    // `line` (either log), once per line written.
+    std::vector<double> RunForTiming(std::string_view line, double seconds);
+    // Steps frames until the registered manager holds every enabled format loaded: the
+    // interstitial, the rewarded video, the app-open ad and each requested banner.
+    bool RunUntilAdsLoaded(double maxSeconds = 5);
     // Steps frames until `condition` holds, for at most `maxSeconds`; returns whether it held.
     bool RunUntil(const std::function<bool()>& condition, double maxSeconds);
 
