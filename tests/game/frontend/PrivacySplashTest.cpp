@@ -153,7 +153,9 @@ TEST_F(PrivacySplashTest, TheDisplayFollowsElapsedTimeOverTheMinimumLoadTimeEven
             previous = shown;
         }
         EXPECT_NEAR(world.time().time - loopFrom, 10, 2 * kFrame);
-        if (c.minimumLoadTime == 3) EXPECT_GT(previous, 0.99f) << "long since caught up";
+        if (c.minimumLoadTime == 3) {
+            EXPECT_GT(previous, 0.99f) << "long since caught up";
+        }
         EXPECT_FLOAT_EQ(splash->progressCircle->fillAmount(), 1);
         EXPECT_EQ(splash->progressText->text, "100%");
         world.RunFor(0.9);
