@@ -141,7 +141,7 @@ TEST_F(PrivacySplashTest, TheDisplayFollowsElapsedTimeOverTheMinimumLoadTimeEven
         float previous = 0;
         for (;;) {
             world.Frame();
-            const float shown = splash->displayedProgress();
+            const float shown = splash->shownProgress();
             const double elapsed = world.time().time - loopFrom;
             // The ten seconds are up: the display is set full, apart from the eased value.
             if (splash->progressCircle->fillAmount() != shown) break;
