@@ -15,10 +15,7 @@
 #include "engine/ui/Text.h"
 #include "game/progress/MissionData.h"
 #include "game/progress/MissionType.h"
-
-namespace packages::vehicle {
-class CarCamera;
-}
+#include "packages/vehicle/CarCamera.h"
 
 namespace game {
 
