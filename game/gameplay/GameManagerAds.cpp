@@ -3,6 +3,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
+#include "game/ads/AdmobAdsManager.h"
 #include "game/gameplay/GameManager.h"
 #include "game/progress/SavedKeys.h"
 
@@ -60,10 +61,23 @@ engine::Routine GameManager::InterstitialTimer() {
 }
 
 void GameManager::OnClickRewardedVideo(std::int32_t reward) {
-    (void)reward;
+    AdmobAdsManager* ads = AdmobAdsManager::Instance.get();
+    if (!ads) return;
+    // The reward may be earned after this manager is gone (the city reloaded while the video
+    // showed); the coins are still the player's.
+    ads->ShowRewardedVideo([self = engine::Ref<GameManager>(this), reward] {
+        if (self)
+            self->RewardGranted(reward);
+        else
+            AddToCash(reward);
+    });
 }
 
 void GameManager::RewardGranted(std::int32_t amount) {
+    AddToCash(amount);
+}
+
+void GameManager::AddToCash(std::int32_t amount) {
     engine::SettingsStore& store = engine::Platform::Current().settings;
     // Summed wide and held to the stored range, so a huge grant cannot wrap the balance around.
     const std::int64_t sum = std::int64_t{SavedKeys::Cash.Read(store)} + amount;
@@ -72,12 +86,17 @@ void GameManager::RewardGranted(std::int32_t amount) {
                    sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
 }
 
-void GameManager::ShowInterstitialIfAds() {}
-
-void GameManager::ShowMediumBannerOverPause() {
-    if (!pausePanel || !pausePanel->activeInHierarchy()) return;
+void GameManager::ShowInterstitialIfAds() {
+    if (AdmobAdsManager::Instance) AdmobAdsManager::Instance->ShowInterstitial();
 }
 
-void GameManager::HideAdaptiveBannerIfAds() {}
+void GameManager::ShowMediumBannerOverPause() {
+    if (pausePanel && pausePanel->activeInHierarchy() && AdmobAdsManager::Instance)
+        AdmobAdsManager::Instance->ShowMediumBanner();
+}
+
+void GameManager::HideAdaptiveBannerIfAds() {
+    if (AdmobAdsManager::Instance) AdmobAdsManager::Instance->HideAdaptiveBanner();
+}
 
 }  // namespace game

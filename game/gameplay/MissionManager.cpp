@@ -8,6 +8,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/scene/AssetLibrary.h"
 #include "engine/scene/Instantiate.h"
+#include "game/ads/AdmobAdsManager.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LevelHandler.h"
 #include "game/gameplay/PlayerCarManager.h"
@@ -160,6 +161,8 @@ void MissionManager::CompleteLevel() {
     if (GameManager* game = GameManager::Instance.get()) game->isMissionRunning = false;
 }
 
-void MissionManager::HideMediumBannerIfAds() {}
+void MissionManager::HideMediumBannerIfAds() {
+    if (AdmobAdsManager::Instance) AdmobAdsManager::Instance->HideMediumBanner();
+}
 
 }  // namespace game

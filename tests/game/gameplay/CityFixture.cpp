@@ -229,6 +229,7 @@ void City::BuildCity() {
                             Record(MissionType::MegaRamp, {levelTemplates_[1], levelTemplates_[0]}),
                             Record(MissionType::Racing, {raceSetup_}),
                             Record(MissionType::CheckPointHunt, {levelTemplates_[0]})};
+    if (options_.configureGame) options_.configureGame(gm);
 }
 
 GameObject& City::car() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct CityOptions {
     int parkourLevels = 5;  // alternating between the two level templates
     bool withTraffic = true;
     bool withRewards = true;
+    // Scene values of the game manager, set before it wakes.
+    std::function<void(game::GameManager&)> configureGame{};
 };
 
 // A small city for the gameplay scenarios: ground, the game manager with its panels, cameras and
