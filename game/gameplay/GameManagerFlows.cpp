@@ -120,14 +120,16 @@ engine::Routine GameManager::Flash() {
     const engine::Ref<engine::Image> image = flashImage;
     const float speed = flashSpeed;
     if (!image) co_return;
-    // Not clamped: each phase may overshoot, and the next starts from the overshot value.
+    // Not clamped: each phase may overshoot, and the next starts from the overshot value. Each
+    // flash follows its own opacity (the image's while it runs alone), so that flashes running
+    // at once on one image all come to an end instead of holding each other in a phase.
     engine::Color working = image->color;
-    while (image && image->color.a < 1) {
+    while (image && working.a < 1) {
         working.a += speed * engine::Time::deltaTime();
         image->color = working;
         co_await engine::NextFrame();
     }
-    while (image && image->color.a > 0) {
+    while (image && working.a > 0) {
         working.a -= speed * engine::Time::deltaTime();
         image->color = working;
         co_await engine::NextFrame();

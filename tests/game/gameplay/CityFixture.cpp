@@ -6,9 +6,11 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TemplateLibrary.h"
 #include "engine/ui/Canvas.h"
+#include "game/gameplay/GameplayComponents.h"
 #include "game/gameplay/LevelCompleteTrigger.h"
 #include "game/gameplay/MissionCheckpoint.h"
 #include "packages/character/CharacterCamera.h"
@@ -77,6 +79,7 @@ game::MissionData Offer(MissionType type, std::string title, int reward) {
 }  // namespace
 
 City::City(testing_support::TestWorld& world, CityOptions options) : world_(world), options_(options) {
+    game::RegisterGameplayComponents(engine::Components());
     BuildTemplates();
     world_.engine().scenes().Register(1, "MainMenu", [this](engine::Scene&) { ++menuBuilds_; });
 }
