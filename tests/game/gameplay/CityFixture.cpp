@@ -204,7 +204,7 @@ void City::BuildCity() {
         rewards_->showTravel = travelLabel_;
         rewards_->travelBar = travelBar_;
         rewards_->targetDistance = {1, 5, 10};
-        rewards_->target_running = 1;
+        rewards_->target_running = options_.rewardsTargetRunning;
     }
 
     trafficSystem_ = nullptr;

@@ -25,6 +25,7 @@ struct CityOptions {
     int parkourLevels = 5;  // alternating between the two level templates
     bool withTraffic = true;
     bool withRewards = true;
+    float rewardsTargetRunning = 1;  // kilometres, the distance component's scene value
     // Scene values of the game manager, set before it wakes.
     std::function<void(game::GameManager&)> configureGame{};
 };
