@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
@@ -137,6 +138,19 @@ TEST_F(LevelTriggers, ACheckpointVolumeWithNoLevelInPlayDoesNothingAtAll) {
     box.size = {6, 4, 6};
     city.DriveInto(stray);
     EXPECT_FALSE(city.runner().resetCarPosition);
+    EXPECT_EQ(city.flashImage().color.a, 0);
+}
+
+TEST_F(LevelTriggers, WithoutALevelRunnerACheckpointIsPassedButNeitherKeptAsTheResetPointNorFlashed) {
+    Start(MissionType::Parkour);
+    GameObject& a = city.LevelPart("CheckpointA");
+    game::LevelHandler& handler = city.level();
+    engine::Destroy(city.runner().gameObject());
+    world.Frame();
+    ASSERT_FALSE(game::MissionManager::Instance);
+    city.DriveInto(a);
+    EXPECT_EQ(handler.currentCheckpoint, 1);
+    EXPECT_FALSE(a.activeSelf());
     EXPECT_EQ(city.flashImage().color.a, 0);
 }
 

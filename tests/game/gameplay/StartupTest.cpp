@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Time.h"
+#include "engine/scene/SceneManager.h"
 #include "game/progress/SavedKeys.h"
 #include "tests/game/gameplay/CityFixture.h"
 
@@ -126,6 +127,36 @@ TEST(Startup, AMenuRequestStartsItsKindAtTheSavedLevelInTheCarBeforeTheTrafficIs
         EXPECT_TRUE(gm.trafficContainer->activeSelf()) << "the traffic was not known yet, so it stays";
         EXPECT_EQ(keys::SelectedMission.Read(world.platform().settings), static_cast<int>(c.kind));
     }
+}
+
+TEST(Startup, TheFirstGameManagerAndTheLatestLevelRunnerAreTheInstancesAndAReloadHandsThemOn) {
+    testing_support::TestWorld world;
+    City city(world);
+    game::GameManager* second = nullptr;
+    game::MissionManager* laterRunner = nullptr;
+    world.engine().scenes().Register(3, "TwoManagers", [&](engine::Scene&) {
+        engine::GameObject::Create("First").AddComponent<game::GameManager>();
+        second = &engine::GameObject::Create("Second").AddComponent<game::GameManager>();
+        engine::GameObject::Create("Runner").AddComponent<game::MissionManager>();
+        laterRunner = &engine::GameObject::Create("LaterRunner").AddComponent<game::MissionManager>();
+    });
+    world.engine().scenes().LoadScene(3);
+    world.engine().scenes().RunPendingLoads();
+    ASSERT_TRUE(game::GameManager::Instance);
+    EXPECT_EQ(game::GameManager::Instance->gameObject().name, "First");
+    EXPECT_NE(game::GameManager::Instance.get(), second);
+    EXPECT_EQ(game::MissionManager::Instance.get(), laterRunner);
+
+    // The city replaces that scene: its managers take over from the destroyed ones.
+    city.Load();
+    EXPECT_EQ(game::GameManager::Instance.get(), &city.game());
+    EXPECT_EQ(game::MissionManager::Instance.get(), &city.runner());
+    engine::Ref<game::GameManager> before = &city.game();
+    city.game().RestartGame();
+    world.Frame();
+    EXPECT_FALSE(before);
+    EXPECT_EQ(game::GameManager::Instance.get(), &city.game());
+    EXPECT_EQ(city.cityBuilds(), 2);
 }
 
 }  // namespace
