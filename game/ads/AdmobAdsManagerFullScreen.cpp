@@ -19,6 +19,15 @@ std::string WithCode(std::string_view text, const packages::ads::AdError& error)
     return message;
 }
 
+// Subscribes `handler` of the manager to an SDK event for as long as the subscription lives.
+template <class... Args>
+engine::Subscription Forward(engine::Listeners<Args...>& event, engine::Ref<AdmobAdsManager> self,
+                             void (AdmobAdsManager::*handler)(Args...)) {
+    return event.Subscribe([self, handler](Args... args) {
+        if (AdmobAdsManager* manager = self.get()) (manager->*handler)(args...);
+    });
+}
+
 }  // namespace
 
 double AdmobAdsManager::RetryDelay(std::int32_t attempt) {
@@ -27,68 +36,33 @@ double AdmobAdsManager::RetryDelay(std::int32_t attempt) {
 
 void AdmobAdsManager::InitializeInterstitialAds() {
     auto& events = packages::ads::MediationSdk::Current().interstitialEvents;
-    engine::Ref<AdmobAdsManager> self = this;
-    interstitialHandlers_[0] =
-        events.onAdLoaded.Subscribe([self](const std::string& unit, const packages::ads::AdInfo& info) {
-            if (AdmobAdsManager* m = self.get()) m->OnInterstitialLoadedEvent(unit, info);
-        });
+    const engine::Ref<AdmobAdsManager> self = this;
+    interstitialHandlers_[0] = Forward(events.onAdLoaded, self, &AdmobAdsManager::OnInterstitialLoadedEvent);
     interstitialHandlers_[1] =
-        events.onAdLoadFailed.Subscribe([self](const std::string& unit, const packages::ads::AdError& error) {
-            if (AdmobAdsManager* m = self.get()) m->OnInterstitialFailedEvent(unit, error);
-        });
-    interstitialHandlers_[2] = events.onAdDisplayFailed.Subscribe([self](const std::string& unit,
-                                                                         const packages::ads::AdError& error,
-                                                                         const packages::ads::AdInfo& info) {
-        if (AdmobAdsManager* m = self.get()) m->InterstitialFailedToDisplayEvent(unit, error, info);
-    });
+        Forward(events.onAdLoadFailed, self, &AdmobAdsManager::OnInterstitialFailedEvent);
+    interstitialHandlers_[2] =
+        Forward(events.onAdDisplayFailed, self, &AdmobAdsManager::InterstitialFailedToDisplayEvent);
     interstitialHandlers_[3] =
-        events.onAdHidden.Subscribe([self](const std::string& unit, const packages::ads::AdInfo& info) {
-            if (AdmobAdsManager* m = self.get()) m->OnInterstitialDismissedEvent(unit, info);
-        });
+        Forward(events.onAdHidden, self, &AdmobAdsManager::OnInterstitialDismissedEvent);
     interstitialHandlers_[4] =
-        events.onAdRevenuePaid.Subscribe([self](const std::string& unit, const packages::ads::AdInfo& info) {
-            if (AdmobAdsManager* m = self.get()) m->OnInterstitialRevenuePaidEvent(unit, info);
-        });
+        Forward(events.onAdRevenuePaid, self, &AdmobAdsManager::OnInterstitialRevenuePaidEvent);
     LoadInterstitial();
 }
 
 void AdmobAdsManager::InitializeRewardedAds() {
     auto& events = packages::ads::MediationSdk::Current().rewardedEvents;
-    engine::Ref<AdmobAdsManager> self = this;
-    rewardedHandlers_[0] =
-        events.onAdLoaded.Subscribe([self](const std::string& unit, const packages::ads::AdInfo& info) {
-            if (AdmobAdsManager* m = self.get()) m->OnRewardedAdLoadedEvent(unit, info);
-        });
-    rewardedHandlers_[1] =
-        events.onAdLoadFailed.Subscribe([self](const std::string& unit, const packages::ads::AdError& error) {
-            if (AdmobAdsManager* m = self.get()) m->OnRewardedAdFailedEvent(unit, error);
-        });
-    rewardedHandlers_[2] = events.onAdDisplayFailed.Subscribe([self](const std::string& unit,
-                                                                     const packages::ads::AdError& error,
-                                                                     const packages::ads::AdInfo& info) {
-        if (AdmobAdsManager* m = self.get()) m->OnRewardedAdFailedToDisplayEvent(unit, error, info);
-    });
-    rewardedHandlers_[3] =
-        events.onAdDisplayed.Subscribe([self](const std::string& unit, const packages::ads::AdInfo& info) {
-            if (AdmobAdsManager* m = self.get()) m->OnRewardedAdDisplayedEvent(unit, info);
-        });
-    rewardedHandlers_[4] =
-        events.onAdClicked.Subscribe([self](const std::string& unit, const packages::ads::AdInfo& info) {
-            if (AdmobAdsManager* m = self.get()) m->OnRewardedAdClickedEvent(unit, info);
-        });
-    rewardedHandlers_[5] =
-        events.onAdHidden.Subscribe([self](const std::string& unit, const packages::ads::AdInfo& info) {
-            if (AdmobAdsManager* m = self.get()) m->OnRewardedAdDismissedEvent(unit, info);
-        });
-    rewardedHandlers_[6] = events.onAdReceivedReward.Subscribe([self](const std::string& unit,
-                                                                      const packages::ads::Reward& reward,
-                                                                      const packages::ads::AdInfo& info) {
-        if (AdmobAdsManager* m = self.get()) m->OnRewardedAdReceivedRewardEvent(unit, reward, info);
-    });
+    const engine::Ref<AdmobAdsManager> self = this;
+    rewardedHandlers_[0] = Forward(events.onAdLoaded, self, &AdmobAdsManager::OnRewardedAdLoadedEvent);
+    rewardedHandlers_[1] = Forward(events.onAdLoadFailed, self, &AdmobAdsManager::OnRewardedAdFailedEvent);
+    rewardedHandlers_[2] =
+        Forward(events.onAdDisplayFailed, self, &AdmobAdsManager::OnRewardedAdFailedToDisplayEvent);
+    rewardedHandlers_[3] = Forward(events.onAdDisplayed, self, &AdmobAdsManager::OnRewardedAdDisplayedEvent);
+    rewardedHandlers_[4] = Forward(events.onAdClicked, self, &AdmobAdsManager::OnRewardedAdClickedEvent);
+    rewardedHandlers_[5] = Forward(events.onAdHidden, self, &AdmobAdsManager::OnRewardedAdDismissedEvent);
+    rewardedHandlers_[6] =
+        Forward(events.onAdReceivedReward, self, &AdmobAdsManager::OnRewardedAdReceivedRewardEvent);
     rewardedHandlers_[7] =
-        events.onAdRevenuePaid.Subscribe([self](const std::string& unit, const packages::ads::AdInfo& info) {
-            if (AdmobAdsManager* m = self.get()) m->OnRewardedAdRevenuePaidEvent(unit, info);
-        });
+        Forward(events.onAdRevenuePaid, self, &AdmobAdsManager::OnRewardedAdRevenuePaidEvent);
     LoadRewardedAd();
 }
 

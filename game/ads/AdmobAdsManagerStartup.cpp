@@ -59,6 +59,8 @@ void AdmobAdsManager::Awake() {
         return;
     }
     Instance = this;
+    // A callback left by a manager of an earlier engine must never reach this one's rewards.
+    NotifyReward = nullptr;
     engine::DontDestroyOnLoad(gameObject());
 
     packages::ads::MobileAds::Current().SetRaiseAdEventsOnMainThread(true);

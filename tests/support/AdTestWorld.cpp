@@ -33,14 +33,17 @@ void AdTestWorld::LeaveAndReturn() {
     platform().application.SetPaused(false);
 }
 
+game::AdmobAdsManager& AdTestWorld::AddAdManager(
+    const std::function<void(game::AdmobAdsManager&)>& configure) {
+    auto& manager = engine::GameObject::Create("AdmobAdsManager").AddComponent<game::AdmobAdsManager>();
+    if (configure) configure(manager);
+    return manager;
+}
+
 game::AdmobAdsManager* AdTestWorld::LoadSceneWithAdManager(
     int buildIndex, const std::function<void(game::AdmobAdsManager&)>& configure) {
     engine::Ref<game::AdmobAdsManager> made;
-    LoadScene(buildIndex, [&made, configure](engine::Scene&) {
-        auto& manager = engine::GameObject::Create("AdmobAdsManager").AddComponent<game::AdmobAdsManager>();
-        if (configure) configure(manager);
-        made = &manager;
-    });
+    LoadScene(buildIndex, [&made, configure](engine::Scene&) { made = &AddAdManager(configure); });
     if (game::AdmobAdsManager::Instance == made) return made.get();
     // A duplicate is gone once the destroy it asked for at wake-up has run.
     Frame();
@@ -70,6 +73,24 @@ std::vector<double> AdTestWorld::RunForTiming(std::string_view line, double seco
         for (std::size_t n = log_.Count(line); n > before; --n) times.push_back(time().time);
     }
     return times;
+}
+
+bool AdTestWorld::RunUntilAdsLoaded(double maxSeconds) {
+    const auto loaded = [](const std::shared_ptr<packages::ads::BannerView>& banner, bool enabled) {
+        return !enabled || (banner && banner->isLoaded());
+    };
+    return RunUntil(
+        [&] {
+            const game::AdmobAdsManager* m = game::AdmobAdsManager::Instance.get();
+            return m && mediation_.IsInterstitialReady(m->InterstitialAdUnitId) &&
+                   mediation_.IsRewardedAdReady(m->RewardedAdUnitId) &&
+                   (!m->Enable_AppOpen || m->appOpenAd()) &&
+                   loaded(m->adaptiveBanner(), m->Enable_AdaptiveBanner) &&
+                   loaded(m->smallBanner1(), m->Enable_SmallBanner1) &&
+                   loaded(m->smallBanner2(), m->Enable_SmallBanner2) &&
+                   loaded(m->mediumBanner(), m->Enable_MediumBanner);
+        },
+        maxSeconds);
 }
 
 bool AdTestWorld::RunUntil(const std::function<bool()>& condition, double maxSeconds) {

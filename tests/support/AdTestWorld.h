@@ -47,6 +47,10 @@ public:
     // The player leaves the game for the background and comes back to it.
     void LeaveAndReturn();
 
+    // Inside a scene factory: adds a root object holding an ad manager, set up by `configure`
+    // before it wakes.
+    static game::AdmobAdsManager& AddAdManager(
+        const std::function<void(game::AdmobAdsManager&)>& configure = {});
     // Loads `buildIndex` holding one object with an ad manager, set up by `configure` before it
     // wakes. Returns the new manager, or nullptr when it destroyed itself as a duplicate.
     game::AdmobAdsManager* LoadSceneWithAdManager(
@@ -60,6 +64,9 @@ public:
     // Steps frames for `seconds` of real time; returns the game time of each frame that wrote
     // `line` (either log), once per line written.
     std::vector<double> RunForTiming(std::string_view line, double seconds);
+    // Steps frames until the registered manager holds every enabled format loaded: the
+    // interstitial, the rewarded video, the app-open ad and each requested banner.
+    bool RunUntilAdsLoaded(double maxSeconds = 5);
     // Steps frames until `condition` holds, for at most `maxSeconds`; returns whether it held.
     bool RunUntil(const std::function<bool()>& condition, double maxSeconds);
 

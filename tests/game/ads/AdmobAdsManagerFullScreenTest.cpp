@@ -35,7 +35,7 @@ protected:
     }
     AdmobAdsManager& LaunchLoaded(const std::function<void(AdmobAdsManager&)>& configure = {}) {
         Launch(configure);
-        EXPECT_TRUE(world.RunUntil([&] { return InterstitialReady() && RewardedReady(); }, 5));
+        EXPECT_TRUE(world.RunUntilAdsLoaded());
         return *manager;
     }
     bool InterstitialReady() { return world.mediation().IsInterstitialReady(manager->InterstitialAdUnitId); }
@@ -284,6 +284,26 @@ TEST_F(FullScreenAdsTest, AnInterstitialClosedFromThePausePanelKeepsAppOpenOffUn
     world.RunFor(0.2);
     EXPECT_TRUE(manager->canShowAppOpenAd());
     EXPECT_EQ(world.log().Count(kInterstitialLoad), loads + 1) << "2 s of play after the failure";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RewardCallbackTest, ACallbackOfAnEarlierManagerNeverRunsForANewOne) {
+    int earlier = 0;
+    {
+        AdTestWorld world;
+        AdmobAdsManager* manager = world.LoadSceneWithAdManager(AdTestWorld::kCityScene);
+        ASSERT_NE(manager, nullptr);
+        manager->ShowRewardedVideo([&] { ++earlier; });
+    }
+    AdTestWorld world;
+    AdmobAdsManager* manager = world.LoadSceneWithAdManager(AdTestWorld::kCityScene);
+    ASSERT_NE(manager, nullptr);
+    world.RunFor(1);
+    world.mediation().rewardedEvents.onAdReceivedReward.Raise(manager->RewardedAdUnitId, {"coins", 1}, {});
+    EXPECT_EQ(earlier, 0);
 }
 
 }  // namespace

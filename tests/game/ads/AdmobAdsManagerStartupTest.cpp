@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
 #include "game/ads/AdmobAdsManager.h"
 #include "tests/support/AdTestWorld.h"
@@ -41,6 +42,29 @@ TEST(AdmobAdsManagerStartupTest, ASecondManagerIsDestroyedWhenItWakesAndStartsNo
     ExpectTimes(world.RunForTiming("SDK_Intialized with Ads", 20), {6});
     EXPECT_EQ(world.log().Count("Load All Ads"), loadsBefore);
     EXPECT_EQ(world.log().Count("LogFalse"), 1u);
+}
+
+// Stands for the splash's own components, placed after the manager in the first scene.
+class Neighbour : public engine::Behaviour {
+public:
+    void Awake() override { ++awakened; }
+    void Start() override { ++started; }
+    int awakened = 0;
+    int started = 0;
+};
+
+TEST(AdmobAdsManagerStartupTest, TheObjectsAfterTheManagerStillWakeAndStart) {
+    AdTestWorld world;
+    Neighbour* neighbour = nullptr;
+    world.LoadScene(AdTestWorld::kSplashScene, [&](engine::Scene&) {
+        AdTestWorld::AddAdManager();
+        neighbour = &engine::GameObject::Create("Privacy").AddComponent<Neighbour>();
+    });
+    world.Frame();
+    ASSERT_NE(neighbour, nullptr);
+    EXPECT_EQ(neighbour->awakened, 1);
+    EXPECT_EQ(neighbour->started, 1);
+    EXPECT_EQ(world.engine().scenes().persistentScene().roots().size(), 1u);
 }
 
 TEST(AdmobAdsManagerStartupTest, LaunchWithANetworkRequestsTheDefaultAdsAndStopsThePollOutsideTheSplash) {
@@ -89,6 +113,17 @@ TEST(AdmobAdsManagerStartupTest, WithoutANetworkThePollRetriesOutsideTheSplashUn
     ExpectTimes(world.RunForTiming("SDK_Intialized with Ads", 20), {36});
     EXPECT_EQ(world.log().Count("Intilize Call "), 4u);
     EXPECT_EQ(world.log().Count("Load All Ads"), 1u);
+}
+
+TEST(AdmobAdsManagerStartupTest, ThePollStandsStillWhileTheGameIsPaused) {
+    AdTestWorld world;
+    world.SetOnline(false);
+    ASSERT_NE(world.LoadSceneWithAdManager(AdTestWorld::kMenuScene), nullptr);
+    ExpectTimes(world.RunForTiming("Intilize Call ", 2), {1});
+    engine::Time::SetTimeScale(0);
+    EXPECT_TRUE(world.RunForTiming("Intilize Call ", 30).empty());
+    engine::Time::SetTimeScale(1);
+    ExpectTimes(world.RunForTiming("Intilize Call ", 5), {6});
 }
 
 TEST(AdmobAdsManagerStartupTest, EveryInitialisationThatFindsANetworkLoadsAllAdsAgain) {
@@ -155,6 +190,8 @@ TEST(AdmobAdsManagerStartupTest, FirstStartGivesTheKeyStartsMediationAndLogsTheV
         world.RunFor(AdTestWorld::kLoadLatency + kFrame);
         EXPECT_TRUE(world.mediation().IsInterstitialReady(manager->InterstitialAdUnitId));
         EXPECT_TRUE(world.mediation().IsRewardedAdReady(manager->RewardedAdUnitId));
+        manager->ShowDebug();
+        EXPECT_TRUE(world.mediation().IsMediationDebuggerShowing());
     }
 }
 
