@@ -4,7 +4,9 @@
 #include "game/frontend/CarPlayerName.h"
 #include "game/frontend/CarSelectionManager.h"
 #include "game/frontend/CoinsText.h"
+#include "game/frontend/MainMenuManager.h"
 #include "game/frontend/MobileQualityManager.h"
+#include "game/frontend/Privacy_Policy.h"
 #include "game/frontend/RewardedButton.h"
 #include "game/frontend/RewardedButtonManager.h"
 #include "game/frontend/SoundManager.h"
@@ -23,6 +25,8 @@ void RegisterFrontendComponents(engine::ComponentRegistry& registry) {
     registry.RegisterComponent<SwtichController>();
     registry.RegisterComponent<RewardedButtonManager>();
     registry.RegisterComponent<RewardedButton>();
+    registry.RegisterComponent<MainMenuManager>();
+    registry.RegisterComponent<Privacy_Policy>();
 }
 
 }  // namespace game

@@ -58,8 +58,9 @@ std::optional<engine::DateTime> RewardedButtonManager::ClaimMoment(int index) co
         if (reportedUnreadable_.size() <= slot) reportedUnreadable_.resize(slot + 1, false);
         if (!reportedUnreadable_[slot]) {
             reportedUnreadable_[slot] = true;
-            engine::Log::Info("Unreadable reward claim time in " + std::string(key.view()) + ": \"" +
-                              std::string(*text) + "\"; counted as no claim time");
+            // The stored text itself stays out of the log: an edited file could hold anything.
+            engine::Log::Info("Unreadable reward claim time in " + std::string(key.view()) +
+                              "; counted as no claim time");
         }
     }
     return moment;
