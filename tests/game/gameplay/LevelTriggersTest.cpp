@@ -126,6 +126,13 @@ TEST(LevelEndVolumes, TheMonitorsFinishAndFailureVolumesSwitchThemselvesOffAndEn
         EXPECT_TRUE(GameObject::Find(c.panel));
         EXPECT_EQ(caseLog.Count(c.line), 1u);
         EXPECT_EQ(keys::MissionLevel.Read(caseWorld.platform().settings, MissionType::Parkour), c.savedLevel);
+
+        // Driving back in meets nothing: the volume fired once.
+        caseCity.DriveAway();
+        caseCity.MoveCarTo(volume.transform().position());
+        caseWorld.Frames(3);
+        EXPECT_EQ(caseLog.Count(c.line), 1u);
+        EXPECT_EQ(keys::MissionLevel.Read(caseWorld.platform().settings, MissionType::Parkour), c.savedLevel);
     }
 }
 
