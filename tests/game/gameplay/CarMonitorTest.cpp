@@ -3,8 +3,10 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "game/progress/SavedKeys.h"
 #include "tests/game/gameplay/CityFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -133,6 +135,23 @@ TEST(CarMonitorWithoutRewards, DistanceIsStillMeasuredAndSavedWithoutADisplay) {
     city.game().RestartGame();
     world.Frame();
     EXPECT_GT(keys::TotalTraveled.Read(world.platform().settings), 0.249f);
+}
+
+TEST(CarMonitorAtQuit, TheDistanceOfTheLastDriveReachesTheNextRunWhenThePlayerQuits) {
+    testing_support::TempDir saves;
+    {
+        engine::PlatformOptions options = testing_support::TestWorld::DefaultOptions();
+        options.saveFolder = saves.path();
+        testing_support::TestWorld world(options);
+        City city(world);
+        city.Load();
+        world.RunFor(1);
+        city.MoveCarTo({300, 0.6f, 0});
+        world.Frame();
+        world.platform().application.Quit();
+    }
+    engine::SettingsStore nextRun(saves / engine::Platform::SettingsFileName);
+    EXPECT_NEAR(keys::TotalTraveled.Read(nextRun), 0.3f, 1e-3f);
 }
 
 }  // namespace
