@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Time.h"
+#include "engine/scene/TemplateLibrary.h"
 #include "game/progress/SavedKeys.h"
 #include "tests/game/gameplay/CityFixture.h"
 
@@ -61,6 +62,16 @@ TEST_F(LevelRunner, CompletingTheLastOfFiveLevelsStoresFiveAndTheNextStartPlaysL
 
     city.DriveInto(city.LevelPart("Finish"));
     EXPECT_EQ(keys::MissionLevel.Read(store, MissionType::Parkour), 1);
+}
+
+TEST_F(LevelRunner, OnlyTheFirstRecordOfAKindIsPlayed) {
+    game::Mission second;
+    second.missionType = MissionType::Parkour;
+    second.levels.push_back({world.engine().templates().Get("LevelB")});
+    city.runner().allMissions.push_back(second);
+    Start(MissionType::Parkour);
+    EXPECT_EQ(city.runner().activeMission(), &city.runner().allMissions.front());
+    EXPECT_EQ(city.runner().currentLevelInstance->name, "LevelA");
 }
 
 TEST_F(LevelRunner, EachSpawnReplacesTheLevelCopyAndPutsTheCarStoppedAtItsStart) {

@@ -78,6 +78,28 @@ TEST_F(Offers, AnOfferLeftAloneStartsItsMissionInTheCarTenSecondsLaterAndAsksFor
     EXPECT_TRUE(gm().loadingPanel->activeSelf());
 }
 
+TEST_F(Offers, TwoOffersOfOneKindAreOfferedEachByItsPlaceWhileThePanelShowsTheFirst) {
+    Launch("4,0");
+    ASSERT_TRUE(RunUntilOffer(81));
+    EXPECT_EQ(gm().autoMissionTitle->text, "Rooftops Again");
+    EXPECT_EQ(gm().autoMissionReward->text, "500");
+    gm().RejectAutoMission();
+    gm().OpenMissionPanel(MissionType::Parkour);
+    EXPECT_EQ(gm().missionTitle->text, "Rooftops");
+    EXPECT_EQ(gm().missionReward->text, "100");
+}
+
+TEST_F(Offers, AcceptingAnOfferWhoseKindHasNoLevelsRunsAMissionWithoutALevel) {
+    Launch("3,0");
+    ASSERT_TRUE(RunUntilOffer(81));
+    engine::CallOperation("GameManager.StartAutoMission");
+    EXPECT_TRUE(gm().isMissionRunning);
+    EXPECT_TRUE(gm().isCarOn);
+    EXPECT_FALSE(city->runner().currentLevelInstance);
+    world.RunFor(11);
+    EXPECT_TRUE(gm().isMissionRunning) << "the countdown's own start finds the offer taken";
+}
+
 TEST_F(Offers, AnOfferDeclinedAfterFourSecondsIsNotStartedWhenItsCountdownEnds) {
     Launch("1,0");
     ASSERT_TRUE(RunUntilOffer(81));
