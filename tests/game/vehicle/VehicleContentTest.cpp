@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -54,6 +55,34 @@ TEST(VehicleContent, ScenesSetTheComponentsByNameAndKeepTheDefaultsOfWhatTheyLea
 
     world.RunFor(2.1);
     EXPECT_NE(GameObject::Find("Siren lights"), nullptr);
+}
+
+struct FieldsCase {
+    const char* type;
+    std::vector<std::string> fields;  // in declaration order
+};
+
+TEST(VehicleContent, EveryComponentIsRegisteredWithItsFieldsInOrder) {
+    testing_support::TestWorld world;
+    game::RegisterVehicleComponents(engine::Components());
+    const FieldsCase cases[] = {
+        {"HandleTyreGrip",
+         {"unstableTime", "airTime", "tiresOnGround", "xVel", "tireGrip", "downforce", "zVel"}},
+        {"CollisionDetector", {"rb"}},
+        {"BreakableManager", {"prefabs", "currentActiveObject", "lastStaticObject"}},
+        {"BreakableObject", {"objectType"}},
+        {"HurdleMovement",
+         {"action", "targetObject", "moveMin", "moveMax", "moveSpeed", "moveDelay", "rotateAngles",
+          "rotateSpeed", "rotateDelay", "targetPosition", "startPosition", "movingForward"}},
+        {"PoliceCarSirenOn", {"delay", "sirenLights"}},
+    };
+    for (const FieldsCase& c : cases) {
+        const engine::ComponentType* type = engine::Components().FindType(c.type);
+        ASSERT_NE(type, nullptr) << c.type;
+        std::vector<std::string> names;
+        for (const auto& f : type->reflection->fields()) names.push_back(f.name);
+        EXPECT_EQ(names, c.fields) << c.type;
+    }
 }
 
 }  // namespace
