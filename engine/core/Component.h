@@ -45,6 +45,7 @@ private:
     GameObject* gameObject_ = nullptr;
     const ComponentType* type_ = nullptr;
     bool awoken_ = false;
+    bool destroyRequested_ = false;  // Destroy was called; it is gone at the end of the frame
 };
 
 }  // namespace engine

@@ -34,6 +34,9 @@ Engine::~Engine() {
     scenes_.reset();
     templates_.reset();
     systems_.clear();
+    // The quit request saved the settings while the game still ran; what the teardown wrote
+    // (a component saving in its OnDisable) is saved here, last.
+    if (platform_->application.quitRequested()) platform_->settings.Save();
     current = previous_;
 }
 
@@ -62,8 +65,8 @@ void Engine::FrameSteps(double realDelta) {
     ++t.frameCount;
     t.unscaledDeltaTime = static_cast<float>(realDelta);
     t.realtime += realDelta;
+    t.unscaledTime += realDelta;
     const double capped = std::min(realDelta, static_cast<double>(t.maximumDeltaTime));
-    t.unscaledTime += capped;
     t.deltaTime = static_cast<float>(capped * t.timeScale);
     t.time += t.deltaTime;
     scheduler_.BeginFrame(t.time, t.realtime);
@@ -89,6 +92,8 @@ void Engine::FrameSteps(double realDelta) {
     scheduler_.ResumeAtEndOfFrame();
     RunPendingDestroys();
     scenes_->RunPendingLoads();
+    // What the new scene destroyed while waking goes now, before anything of it starts.
+    RunPendingDestroys();
 }
 
 void Engine::RunFor(double seconds, double frameDelta) {
@@ -101,6 +106,11 @@ void Engine::RunFrames(int frames, double frameDelta) {
 }
 
 void Engine::Destroy(Object& object) {
+    if (auto* o = dynamic_cast<GameObject*>(&object)) {
+        o->destroyRequested_ = true;
+    } else if (auto* c = dynamic_cast<Component*>(&object)) {
+        c->destroyRequested_ = true;
+    }
     pendingDestroys_.push_back({Ref<Object>(&object), 0});
 }
 

@@ -92,7 +92,16 @@ void GameObject::RunActivationCallbacks() {
             lifecycle.Deactivate(*b);
         }
     }
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RunActivationCallbacks();
+    auto& walk = lifecycle.walk();
+    const std::size_t begin = walk.size();
+    for (const auto& child : children_) walk.emplace_back(child.get());
+    const std::size_t end = walk.size();
+    for (std::size_t i = begin; i < end; ++i) {
+        // A child moved elsewhere before its turn was brought up to date by the move.
+        GameObject* child = walk[i].get();
+        if (child && child->parent_ == this) child->RunActivationCallbacks();
+    }
+    walk.resize(begin);
 }
 
 std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
@@ -105,6 +114,12 @@ std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
     std::unique_ptr<GameObject> owned = std::move(*it);
     from->erase(it);
     return owned;
+}
+
+bool GameObject::destroyRequested() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (o->destroyRequested_) return true;
+    return false;
 }
 
 void GameObject::SetSceneRecursive(Scene* scene) {

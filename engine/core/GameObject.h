@@ -122,11 +122,14 @@ private:
     // Takes this object out of its parent's children or its scene's roots; empty for a template
     // root or an object that nothing owns.
     std::unique_ptr<GameObject> DetachFromOwner();
+    // Destroy was called on this object or one of its parents.
+    bool destroyRequested() const;
 
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool isTemplate_ = false;
     bool destroyPending_ = false;
+    bool destroyRequested_ = false;
     Scene* scene_ = nullptr;
     GameObject* parent_ = nullptr;
     Transform* transform_ = nullptr;

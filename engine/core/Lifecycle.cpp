@@ -134,6 +134,8 @@ void Lifecycle::RunStarts() {
             if (!b || !b->pendingStart_) continue;
             b->pendingStart_ = false;
             if (!b->isActiveAndEnabled()) continue;  // started on its next enable
+            // Destroyed before its first Start (a duplicate manager in its Awake): never starts.
+            if (b->destroyRequested_ || b->gameObject().destroyRequested()) continue;
             b->started_ = true;
             if (b->type().callbacks & kStart) Call(*b, &Behaviour::Start, "Start");
             if (b->isActiveAndEnabled()) Enable(*b);

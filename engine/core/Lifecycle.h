@@ -29,6 +29,11 @@ public:
     void RunStarts();
     void Run(Phase phase);
 
+    // The objects an activation walk still has to visit, taken before any callback runs, so that
+    // an object moving itself out of its parent or scene while it wakes does not shift the others
+    // out of the walk. Nested walks stack on top; the buffer is kept between walks.
+    std::vector<Ref<GameObject>>& walk() { return walk_; }
+
     std::size_t listed(Phase phase) const {
         return lists_[phase].size() - holes_[phase] + added_[phase].size();
     }
@@ -64,6 +69,7 @@ private:
     int iterating_[3] = {0, 0, 0};
     std::vector<Ref<Behaviour>> pendingStart_;
     std::vector<Ref<Behaviour>> starting_;
+    std::vector<Ref<GameObject>> walk_;
 };
 
 }  // namespace engine

@@ -6,7 +6,6 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/SceneManager.h"
@@ -92,7 +91,6 @@ std::size_t AssetLibrary::UnloadUnused() {
             ++released;
         }
     }
-    Log::Info("Unloaded " + std::to_string(released) + " unused assets");
     return released;
 }
 

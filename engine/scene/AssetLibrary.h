@@ -58,8 +58,9 @@ public:
     }
 
     // Releases every asset that no reflected field of a loaded scene's object (active or not) or
-    // of a template points at; logs and returns how many were released. A Ref held elsewhere
-    // reads as absent afterwards.
+    // of a template points at, and returns how many were released. It writes no log line: the
+    // game calls it on every level spawn and its log holds only the game's own lines. A Ref held
+    // elsewhere reads as absent afterwards.
     std::size_t UnloadUnused();
 
     std::size_t size() const { return assets_.size(); }

@@ -96,8 +96,18 @@ bool SceneManager::Switch(int buildIndex) {
     // Objects that the build moved to the surviving scene wake with the rest.
     for (Scene* s : {active_.get(), persistent_.get()})
         for (auto& root : s->roots_) root->UpdateActiveFlags();
+    // The roots are listed first: a root that moves itself out of the scene (or under another
+    // object) while waking must not shift its neighbours out of the walk.
+    auto& walk = engine_.lifecycle().walk();
+    const std::size_t begin = walk.size();
     for (Scene* s : {active_.get(), persistent_.get()})
-        for (std::size_t i = 0; i < s->roots_.size(); ++i) s->roots_[i]->RunActivationCallbacks();
+        for (auto& root : s->roots_) walk.emplace_back(root.get());
+    const std::size_t end = walk.size();
+    for (std::size_t i = begin; i < end; ++i) {
+        GameObject* root = walk[i].get();
+        if (root && !root->parent()) root->RunActivationCallbacks();
+    }
+    walk.resize(begin);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Quaternion.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "packages/vehicle/ActiveVehicles.h"
 #include "packages/vehicle/VehicleController.h"
 
 namespace packages::vehicle {
@@ -26,6 +27,7 @@ float WrapDegrees(float a) {
 
 void CarCamera::Reflect(engine::Reflector<CarCamera>& r) {
     r.Field("target", &CarCamera::target)
+        .Field("followPlayerCar", &CarCamera::followPlayerCar)
         .Field("cameraMode", &CarCamera::cameraMode)
         .Field("useOrbitInTPSCameraMode", &CarCamera::useOrbitInTPSCameraMode)
         .Field("distance", &CarCamera::distance)
@@ -49,7 +51,12 @@ void CarCamera::Orbit(float yawDegrees, float pitchDegrees) {
 }
 
 void CarCamera::LateUpdate() {
-    if (!target) return;
+    if (!target) {
+        ActiveVehicles* active = followPlayerCar ? ActiveVehicles::Find() : nullptr;
+        VehicleController* car = active ? active->PlayerControlled() : nullptr;
+        if (!car) return;
+        SetTarget(*car);
+    }
     const float dt = engine::Time::deltaTime();
     if (!snapped_) {
         Snap();

@@ -12,9 +12,11 @@ namespace packages::vehicle {
 class VehicleController;
 
 // The driving camera: follows its target car from behind (third-person mode) or from the
-// driver's seat. With `useOrbitInTPSCameraMode` the third-person view can be turned around the
-// car by orbit input and drifts back behind it when the input stops. It moves its own object;
-// a camera component beside it does the viewing.
+// driver's seat. Without a target (none set, or the one set was destroyed) it takes the car under
+// the player's control, when `followPlayerCar` is on and there is one, so a spawned car is followed
+// once the player drives it. With `useOrbitInTPSCameraMode` the third-person view can be turned
+// around the car by orbit input and drifts back behind it when the input stops. It moves its own
+// object; a camera component beside it does the viewing.
 class CarCamera : public engine::Behaviour {
 public:
     static constexpr std::string_view TypeName = "CarCamera";
@@ -22,6 +24,7 @@ public:
     enum class Mode { TPS, FPS };
 
     engine::Ref<VehicleController> target;
+    bool followPlayerCar = true;
     Mode cameraMode = Mode::TPS;
     bool useOrbitInTPSCameraMode = false;
     float distance = 6.5f;                     // metres behind the car

@@ -14,6 +14,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RayTest.h"
 #include "engine/physics/Rigidbody.h"
+#include "packages/vehicle/ActiveVehicles.h"
 #include "packages/vehicle/PlayerInput.h"
 
 namespace packages::vehicle {
@@ -108,7 +109,12 @@ VehicleController::~VehicleController() {
     RemoveVehicle();
 }
 
+void VehicleController::OnEnable() {
+    ActiveVehicles::Current().Add(*this);
+}
+
 void VehicleController::OnDisable() {
+    if (ActiveVehicles* active = ActiveVehicles::Find()) active->Remove(*this);
     RemoveVehicle();
     inputs_ = {};
 }

@@ -61,6 +61,7 @@ public:
     VehicleController();
     ~VehicleController() override;
 
+    void OnEnable() override;
     void FixedUpdate() override;
     void OnDisable() override;
 

@@ -45,7 +45,7 @@ TEST_F(AssetLibraryTest, UnloadUnusedKeepsWhatScenesAndTemplatesPointAt) {
 
     engine::LogCapture log;
     EXPECT_EQ(Assets().UnloadUnused(), 2u);
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"Unloaded 2 unused assets"});
+    EXPECT_TRUE(log.all().empty()) << "the release writes no log line";
     EXPECT_FALSE(loose) << "a reference outside any object reads as absent";
     for (auto [kind, name] :
          {std::pair{"sprite", "inScene"}, {"material", "inactive"}, {"material", "inTemplate"}})

@@ -320,7 +320,6 @@ TEST_F(ContentLoaderTest, AssetFileDescribesAssetsWithoutBreakingReferences) {
     // A released asset comes back with its description, not its defaults.
     engine::Scenes().LoadScene(1);
     world.Frame();
-    engine::LogCapture quiet;
     engine::Assets().UnloadUnused();
     EXPECT_FALSE(car);
     EXPECT_EQ(engine::Assets().Find("clip", "click"), nullptr);
