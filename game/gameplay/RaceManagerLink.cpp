@@ -27,25 +27,12 @@ void RaceManagerLink::Awake() {
     if (!raceManager) raceManager = engine::FindObjectOfType<packages::racing::RaceManager>();
     packages::racing::RaceManager* race = raceManager.get();
     if (!race) return;
-    subscribed_ = race;
-    racersSpawned_ = race->onRacersSpawned.AddListener([] { ShowControlsOverlay(false); });
-    playerRacerSpawned_ = race->onPlayerRacerSpawned.AddListener([](engine::GameObject& racer) {
+    // The listeners reach the game manager through its single instance, never through this.
+    racersSpawned_ = race->onRacersSpawned.Subscribe([] { ShowControlsOverlay(false); });
+    playerRacerSpawned_ = race->onPlayerRacerSpawned.Subscribe([](engine::GameObject& racer) {
         if (GameManager* manager = GameManager::Instance.get()) manager->playerCar = &racer;
     });
-    countdownEnded_ = race->onCountdownEnded.AddListener([] { ShowControlsOverlay(true); });
-}
-
-void RaceManagerLink::OnDestroy() {
-    Unsubscribe();
-}
-
-void RaceManagerLink::Unsubscribe() {
-    packages::racing::RaceManager* race = subscribed_.get();
-    if (!race) return;
-    race->onRacersSpawned.RemoveListener(racersSpawned_);
-    race->onPlayerRacerSpawned.RemoveListener(playerRacerSpawned_);
-    race->onCountdownEnded.RemoveListener(countdownEnded_);
-    subscribed_.Reset();
+    countdownEnded_ = race->onCountdownEnded.Subscribe([] { ShowControlsOverlay(true); });
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Reflection.h"
+#include "engine/platform/Listeners.h"
 
 namespace packages::racing {
 class RaceManager;
@@ -27,15 +28,12 @@ public:
     static void Reflect(engine::Reflector<RaceManagerLink>& r);
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
-    void Unsubscribe();
-
-    engine::Ref<packages::racing::RaceManager> subscribed_;
-    int racersSpawned_ = 0;  // listener ids on subscribed_
-    int playerRacerSpawned_ = 0;
-    int countdownEnded_ = 0;
+    // Each ends with this component.
+    engine::Subscription racersSpawned_;
+    engine::Subscription playerRacerSpawned_;
+    engine::Subscription countdownEnded_;
 };
 
 }  // namespace game

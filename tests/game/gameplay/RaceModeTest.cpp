@@ -38,16 +38,20 @@ namespace {
 class MomentRecorder : public engine::Behaviour {
 public:
     std::vector<std::string> moments;
+    std::vector<engine::Subscription> subscriptions;
 
     void Awake() override {
         auto* race = GetComponent<RaceManager>();
-        race->onRacersSpawned.AddListener([this] { moments.push_back("racers spawned: " + Overlay()); });
-        race->onPlayerRacerSpawned.AddListener([this](GameObject& racer) {
+        subscriptions.push_back(
+            race->onRacersSpawned.Subscribe([this] { moments.push_back("racers spawned: " + Overlay()); }));
+        subscriptions.push_back(race->onPlayerRacerSpawned.Subscribe([this](GameObject& racer) {
             const bool stored = GameManager::Instance->playerCar.get() == &racer;
             moments.push_back(std::string("player racer: ") + (stored ? "player car" : "not stored"));
-        });
-        race->onCountdownEnded.AddListener([this] { moments.push_back("countdown ended: " + Overlay()); });
-        race->onPlayerRaceEnded.AddListener([this] { moments.push_back("race ended: " + Overlay()); });
+        }));
+        subscriptions.push_back(
+            race->onCountdownEnded.Subscribe([this] { moments.push_back("countdown ended: " + Overlay()); }));
+        subscriptions.push_back(race->onPlayerRaceEnded.Subscribe(
+            [this](const packages::racing::RaceResults&) { moments.push_back("race ended: " + Overlay()); }));
     }
 
 private:
