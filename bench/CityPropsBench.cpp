@@ -11,7 +11,20 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/AssetLibrary.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/RacingModeCheckPoint.h"
+#include "game/navigation/ArrowMovement.h"
+#include "game/navigation/CheckPointDirection.h"
+#include "game/navigation/CheckPointLiner.h"
+#include "game/navigation/CheckPointLookAt.h"
 #include "game/vehicle/BreakableManager.h"
 #include "game/vehicle/BreakableObject.h"
 #include "game/vehicle/CollisionDetector.h"
@@ -61,12 +74,53 @@ void AddHurdle(engine::Vector3 at, game::HurdleMovement::ActionType action) {
     hurdle.moveMax = {20, 0, 0};
 }
 
-// The city with a car driving round, a breakable-prop manager with a loose copy per kind,
-// `props` breakable props standing along the kerbs away from the car, and two moving hurdles.
+// The next checkpoint's marker with its beam, facing helpers and arrows, and a race beacon with
+// its distance label, all following the game manager's car.
+game::GameManager& AddGuidance(engine::GameObject& car) {
+    auto& manager = engine::GameObject::Create("GameManager").AddComponent<game::GameManager>();
+    manager.playerCar = &car;
+
+    engine::GameObject& marker = engine::GameObject::Create("Checkpoint marker");
+    marker.SetActive(false);
+    marker.transform().SetPosition({40, 0, 40});
+    auto& liner = marker.AddComponent<game::CheckPointLiner>();
+    liner.line = &marker.AddComponent<engine::LineRenderer>();
+    liner.pos1 = &engine::GameObject::Create("Foot", &marker).transform();
+    liner.pos2 = &engine::GameObject::Create("Top", &marker).transform();
+    liner.min = 2;
+    liner.max = 30;
+    liner.particle = &marker.AddComponent<engine::ParticleSystem>();
+    liner.canvasAlpha = &marker.AddComponent<engine::CanvasGroup>();
+    liner.image = &engine::GameObject::Create("Icon", &marker).AddComponent<engine::SpriteRenderer>();
+    engine::GameObject::Create("Direction", &marker).AddComponent<game::CheckPointDirection>();
+    engine::GameObject::Create("Look at", &marker).AddComponent<game::CheckPointLookAt>();
+    engine::GameObject::Create("Arrows", &marker).AddComponent<game::ArrowMovement>().material =
+        &engine::Assets().Get<engine::Material>("Arrows");
+    marker.SetActive(true);
+
+    engine::GameObject& beaconObject = engine::GameObject::Create("Race checkpoint");
+    beaconObject.SetActive(false);
+    beaconObject.transform().SetPosition({-40, 0, 40});
+    auto& beacon = beaconObject.AddComponent<game::RacingModeCheckPoint>();
+    beacon.line = &beaconObject.AddComponent<engine::LineRenderer>();
+    beacon.pos1 = &engine::GameObject::Create("Foot", &beaconObject).transform();
+    beacon.pos2 = &engine::GameObject::Create("Top", &beaconObject).transform();
+    beacon.distanceDisplay =
+        &engine::GameObject::Create("Distance", &beaconObject).AddComponent<engine::Text>();
+    beaconObject.SetActive(true);
+    return manager;
+}
+
+// The city with a car driving round, the guidance following it, a breakable-prop manager with a loose copy
+// per kind, `props` breakable props standing along the kerbs away from the car, and two moving hurdles.
 std::unique_ptr<engine::Engine> MakeCity(int props) {
     auto e = std::make_unique<engine::Engine>(Quiet());
     e->time().fixedDeltaTime = kCarStep;
-    e->scenes().Register(2, "City", [props](engine::Scene&) {
+    // Each city's guidance finds its own manager's car while it wakes and keeps it; the manager
+    // that wakes first is the instance, so the one built before must give way.
+    game::GameManager::Instance.Reset();
+    game::GameManager* manager = nullptr;
+    e->scenes().Register(2, "City", [props, &manager](engine::Scene&) {
         Box("Ground", {0, -0.5f, 0}, {4000, 1, 4000}, false);
 
         engine::GameObject& car = engine::GameObject::Create("Car");
@@ -76,6 +130,7 @@ std::unique_ptr<engine::Engine> MakeCity(int props) {
         controller.SetProgram(&car.AddComponent<CircleDriver>());
         car.AddComponent<game::HandleTyreGrip>();
         car.AddComponent<game::CollisionDetector>();
+        manager = &AddGuidance(car);
 
         engine::GameObject& breakables = engine::GameObject::Create("Breakables");
         auto& manager = breakables.AddComponent<game::BreakableManager>();
@@ -97,7 +152,9 @@ std::unique_ptr<engine::Engine> MakeCity(int props) {
     });
     e->scenes().LoadScene(2);
     e->scenes().RunPendingLoads();
-    e->RunFor(2.0, kFrame);  // settled, under way, every queue at its working size
+    // Only the manager's car is wanted here, not its start-up and offer routines.
+    if (manager) manager->SetEnabled(false);
+    e->RunFor(20.0, kFrame);  // settled, under way, every queue at its working size
     return e;
 }
 
@@ -137,6 +194,8 @@ void BM_TwoHundredPropsAgainstTwenty(benchmark::State& state) {
         state.counters["car_kmh"] = car->GetComponent<packages::vehicle::VehicleController>()->speed();
     if (auto* manager = game::BreakableManager::Instance.get())
         state.counters["broken"] = manager->currentActiveObject ? 1 : 0;
+    if (auto* label = engine::GameObject::Find("Distance"))
+        state.counters["beacon_m"] = std::stod(label->GetComponent<engine::Text>()->text);
     state.counters["twenty_us_per_frame"] = twentySeconds / (state.iterations() * 30.0) * 1e6;
     state.counters["two_hundred_us_per_frame"] = twoHundredSeconds / (state.iterations() * 30.0) * 1e6;
 }
