@@ -23,7 +23,8 @@ void CheckPointLiner::Reflect(engine::Reflector<CheckPointLiner>& r) {
         .Field("imageColor", &CheckPointLiner::imageColor);
     r.Operation("StartAnimation", &CheckPointLiner::StartAnimation)
         .Operation("EndAnimation", &CheckPointLiner::EndAnimation)
-        .Operation("ToggleUI", &CheckPointLiner::ToggleUI);
+        .Operation("ToggleUI", &CheckPointLiner::ToggleUI)
+        .Operation("FadeCanvas", &CheckPointLiner::StartFadeCanvas);
 }
 
 void CheckPointLiner::Awake() {
@@ -54,15 +55,19 @@ void CheckPointLiner::LateUpdate() {
 
 void CheckPointLiner::StartAnimation() {
     if (particle) particle->Stop();
-    StartCoroutine(FadeCanvas(0, 1));
+    StartFadeCanvas(0, 1);
 }
 
 void CheckPointLiner::EndAnimation() {
     if (particle) particle->Play();
-    StartCoroutine(FadeCanvas(1, 0));
+    StartFadeCanvas(1, 0);
 }
 
 void CheckPointLiner::ToggleUI(bool /*isActive*/) {}
+
+void CheckPointLiner::StartFadeCanvas(float targetAlpha, float duration) {
+    StartCoroutine(FadeCanvas(targetAlpha, duration));
+}
 
 engine::Routine CheckPointLiner::FadeCanvas(float targetAlpha, float duration) {
     const float start = canvasAlpha ? canvasAlpha->alpha : 1.0f;

@@ -50,6 +50,9 @@ public:
     // Brings the fade value to targetAlpha over `duration` seconds of game time; a fade started
     // while another runs goes alongside it.
     engine::Routine FadeCanvas(float targetAlpha, float duration);
+    // What an animation event or a control calls as "FadeCanvas": runs the fade as a routine of
+    // this marker.
+    void StartFadeCanvas(float targetAlpha, float duration);
 
 private:
     void ShowAlpha(float alpha);
