@@ -1,1 +1,1 @@
-set(VEHICLE_DEPS engine packages_vehicle packages_character)
+set(VEHICLE_DEPS engine packages_vehicle)
