@@ -36,15 +36,14 @@ void BreakableManager::Awake() {
     for (const BreakablePrefab& entry : prefabs) {
         engine::GameObject* copy = entry.prefab.get();
         if (!copy) {
-            engine::Log::Error(std::string("BreakableManager: the loose copy for ") +
-                               std::string(NameOf(entry.type)) +
-                               " is missing; it and the entries after it are not registered");
-            return;
+            engine::Log::Error("BreakableManager: the loose copy for " + std::string(NameOf(entry.type)) +
+                               " is missing; that kind will not break");
+            continue;
         }
         copy->SetActive(false);
         // A kind listed twice ends the list there: it and everything after it stay unregistered.
         if (!prefabDictionary.emplace(entry.type, entry.prefab).second) {
-            engine::Log::Error(std::string("BreakableManager: ") + std::string(NameOf(entry.type)) +
+            engine::Log::Error("BreakableManager: " + std::string(NameOf(entry.type)) +
                                " is listed twice in prefabs; it and the entries after it are not registered");
             return;
         }

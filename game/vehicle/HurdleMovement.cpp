@@ -83,7 +83,12 @@ engine::Routine HurdleMovement::RotateRoutine() {
 void HurdleMovement::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject& rider = other.gameObject();
     if (!rider.CompareTag(kPlayerTag)) return;
-    if (engine::Transform* part = targetObject.get()) rider.transform().SetParent(part, true);
+    engine::Transform* part = targetObject.get();
+    if (!part) return;
+    // A rider that carries the moving part itself cannot be put under it.
+    for (const engine::Transform* t = part; t; t = t->parent())
+        if (t == &rider.transform()) return;
+    rider.transform().SetParent(part, true);
 }
 
 void HurdleMovement::OnTriggerExit(engine::Collider& other) {

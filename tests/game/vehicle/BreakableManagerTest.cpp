@@ -175,6 +175,31 @@ TEST_F(BreakableStreet, ARepeatedKindEndsTheRegistrationThere) {
     EXPECT_TRUE(poleCopy->activeSelf());
 }
 
+TEST_F(BreakableStreet, AMissingCopyIsReportedAndOnlyItsKindStandsFirm) {
+    manager->prefabs = {{BreakableType::Pole, nullptr}, {BreakableType::Dustbin, binCopy}};
+    engine::LogCapture log;
+    Wake();
+    EXPECT_EQ(log.errors().size(), 1u);
+    EXPECT_FALSE(binCopy->activeSelf());
+    Hit(*pole1);
+    EXPECT_TRUE(pole1->gameObject().activeSelf());
+    Hit(*bin);
+    EXPECT_FALSE(bin->gameObject().activeSelf());
+    EXPECT_TRUE(binCopy->activeSelf());
+}
+
+TEST_F(BreakableStreet, ACopyWithoutABodyIsReportedButStillTakesThePropsPlace) {
+    GameObject& bare = PropScene::Box("Pole (no body)", {80, 0, 0});
+    manager->prefabs = {{BreakableType::Pole, &bare}};
+    Wake();
+    engine::LogCapture log;
+    Hit(*pole1);
+    EXPECT_EQ(log.errors().size(), 1u);
+    EXPECT_FALSE(pole1->gameObject().activeSelf());
+    EXPECT_TRUE(bare.activeSelf());
+    EXPECT_NEAR(bare.transform().position().z, 10, 1e-3f);
+}
+
 TEST_F(BreakableStreet, TheOnFootPlayerNeverBreaksAProp) {
     Wake();
     GameObject& walker = GameObject::Create("Character");

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/vehicle/HurdleMovement.h"
@@ -242,6 +243,22 @@ TEST_F(Riding, APlayerOnAMovingPlatformRidesAlongAndIsLetGoToTheRoot) {
     scene.world.RunFor(0.1);
     EXPECT_EQ(rider->transform().parent(), nullptr);
     EXPECT_NEAR(rider->transform().position().x, -10, 0.1f);
+}
+
+TEST_F(Riding, APlayerThatCarriesTheMovingPartStaysWhereItIs) {
+    GameObject& carrier = GameObject::Create("Carrier");
+    carrier.tag = "Player";
+    carrier.transform().SetPosition({0, 1, 0});
+    hurdle.movement->targetObject = hurdle.part;
+    hurdle.part->SetParent(&carrier.transform());
+    auto& box = carrier.AddComponent<engine::BoxCollider>();
+    box.size = {1, 1, 1};
+    carrier.AddComponent<engine::Rigidbody>().isKinematic = true;
+    engine::LogCapture log;
+    scene.world.RunFor(0.5);
+    EXPECT_TRUE(log.errors().empty());
+    EXPECT_EQ(carrier.transform().parent(), nullptr);
+    EXPECT_EQ(hurdle.part->parent(), &carrier.transform());
 }
 
 TEST_F(Riding, OnlyThePlayerRides) {
