@@ -1,23 +1,10 @@
 #include "game/vehicle/BreakableManager.h"
 
-#include <string>
-
-#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/vehicle/BreakableObject.h"
 
 namespace game {
-
-namespace {
-
-std::string_view NameOf(BreakableType type) {
-    const auto i = static_cast<std::size_t>(type);
-    const auto& names = engine::EnumNames<BreakableType>::names;
-    return i < names.size() ? names[i] : std::string_view("unknown");
-}
-
-}  // namespace
 
 void BreakableManager::BreakablePrefab::Reflect(engine::Reflector<BreakablePrefab>& r) {
     r.Field("type", &BreakablePrefab::type).Field("prefab", &BreakablePrefab::prefab);
@@ -34,19 +21,11 @@ void BreakableManager::Awake() {
     Instance = this;
     prefabDictionary.clear();
     for (const BreakablePrefab& entry : prefabs) {
-        engine::GameObject* copy = entry.prefab.get();
-        if (!copy) {
-            engine::Log::Error("BreakableManager: the loose copy for " + std::string(NameOf(entry.type)) +
-                               " is missing; that kind will not break");
-            continue;
-        }
-        copy->SetActive(false);
-        // A kind listed twice ends the list there: it and everything after it stay unregistered.
-        if (!prefabDictionary.emplace(entry.type, entry.prefab).second) {
-            engine::Log::Error("BreakableManager: " + std::string(NameOf(entry.type)) +
-                               " is listed twice in prefabs; it and the entries after it are not registered");
-            return;
-        }
+        if (engine::GameObject* copy = entry.prefab.get()) copy->SetActive(false);
+        // A kind listed twice ends the list there: it and everything after it stay unregistered,
+        // although the repeated entry's copy has already been hidden. A kind listed with no copy
+        // still counts as listed; it simply never breaks.
+        if (!prefabDictionary.emplace(entry.type, entry.prefab).second) return;
     }
 }
 
@@ -62,12 +41,11 @@ void BreakableManager::HandleBreak(BreakableObject* staticObj) {
     const engine::Transform& from = staticObj->transform();
     copy->transform().SetPositionAndRotation(from.position(), from.rotation());
     copy->SetActive(true);
+    // A copy without a body is a setup fault of the scene: it is still shown, just not pushed.
     if (auto* body = copy->GetComponent<engine::Rigidbody>()) {
         body->SetVelocity(engine::Vector3::zero());
         body->SetAngularVelocity(engine::Vector3::zero());
         body->AddForce(kBreakImpulse, engine::ForceMode::Impulse);
-    } else {
-        engine::Log::Error("BreakableManager: the loose copy \"" + copy->name + "\" has no Rigidbody");
     }
     staticObj->gameObject().SetActive(false);
     currentActiveObject = copy;

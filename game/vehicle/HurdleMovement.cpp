@@ -26,9 +26,9 @@ void HurdleMovement::Reflect(engine::Reflector<HurdleMovement>& r) {
 
 void HurdleMovement::Start() {
     if (!targetObject && transform().childCount() > 0) targetObject = &transform().GetChild(0);
-    if (!targetObject) return;  // nothing to move
-    startPosition = targetObject->localPosition;
+    if (targetObject) startPosition = targetObject->localPosition;
     targetPosition = moveMax;
+    if (!targetObject) return;  // nothing to move
     if (action == ActionType::Rotate) {
         StartCoroutine(RotateRoutine());
     } else if (action == ActionType::Move) {

@@ -166,8 +166,9 @@ TEST_F(BreakableStreet, ARepeatedKindEndsTheRegistrationThere) {
     Wake();
     EXPECT_EQ(manager->prefabDictionary.size(), 1u);
     EXPECT_EQ(manager->prefabDictionary.at(BreakableType::Pole).get(), poleCopy);
-    EXPECT_EQ(log.errors().size(), 1u);
-    EXPECT_TRUE(binCopy->activeSelf());  // never reached
+    EXPECT_TRUE(log.all().empty());
+    EXPECT_FALSE(secondPole.activeSelf());  // hidden before it was turned away
+    EXPECT_TRUE(binCopy->activeSelf());     // never reached
     Hit(*bin);
     EXPECT_TRUE(bin->gameObject().activeSelf());
     Hit(*pole1);
@@ -175,11 +176,11 @@ TEST_F(BreakableStreet, ARepeatedKindEndsTheRegistrationThere) {
     EXPECT_TRUE(poleCopy->activeSelf());
 }
 
-TEST_F(BreakableStreet, AMissingCopyIsReportedAndOnlyItsKindStandsFirm) {
+TEST_F(BreakableStreet, AKindListedWithoutACopyStandsFirmAndTheOthersStillBreak) {
     manager->prefabs = {{BreakableType::Pole, nullptr}, {BreakableType::Dustbin, binCopy}};
     engine::LogCapture log;
     Wake();
-    EXPECT_EQ(log.errors().size(), 1u);
+    EXPECT_TRUE(log.all().empty());
     EXPECT_FALSE(binCopy->activeSelf());
     Hit(*pole1);
     EXPECT_TRUE(pole1->gameObject().activeSelf());
@@ -188,13 +189,27 @@ TEST_F(BreakableStreet, AMissingCopyIsReportedAndOnlyItsKindStandsFirm) {
     EXPECT_TRUE(binCopy->activeSelf());
 }
 
-TEST_F(BreakableStreet, ACopyWithoutABodyIsReportedButStillTakesThePropsPlace) {
+TEST_F(BreakableStreet, AKindListedWithoutACopyStillCountsAsListed) {
+    manager->prefabs = {
+        {BreakableType::Pole, nullptr}, {BreakableType::Pole, poleCopy}, {BreakableType::Dustbin, binCopy}};
+    Wake();
+    EXPECT_EQ(manager->prefabDictionary.size(), 1u);
+    EXPECT_FALSE(poleCopy->activeSelf());
+    EXPECT_TRUE(binCopy->activeSelf());  // never reached
+    Hit(*pole1);
+    Hit(*bin);
+    EXPECT_TRUE(pole1->gameObject().activeSelf());
+    EXPECT_TRUE(bin->gameObject().activeSelf());
+    EXPECT_FALSE(manager->currentActiveObject);
+}
+
+TEST_F(BreakableStreet, ACopyWithoutABodyStillTakesThePropsPlace) {
     GameObject& bare = PropScene::Box("Pole (no body)", {80, 0, 0});
     manager->prefabs = {{BreakableType::Pole, &bare}};
     Wake();
     engine::LogCapture log;
     Hit(*pole1);
-    EXPECT_EQ(log.errors().size(), 1u);
+    EXPECT_TRUE(log.all().empty());
     EXPECT_FALSE(pole1->gameObject().activeSelf());
     EXPECT_TRUE(bare.activeSelf());
     EXPECT_NEAR(bare.transform().position().z, 10, 1e-3f);

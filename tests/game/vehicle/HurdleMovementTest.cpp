@@ -111,7 +111,9 @@ TEST(Slide, AHurdleWithNothingToMoveDoesNothing) {
     });
     world.RunFor(3);
     EXPECT_EQ(movement->transform().localPosition, Vector3::zero());
-    EXPECT_EQ(movement->targetPosition, Vector3::zero());
+    EXPECT_EQ(movement->startPosition, Vector3::zero());
+    EXPECT_EQ(movement->targetPosition, Vector3(0, 0, 10));  // set all the same: it needs no part
+    EXPECT_TRUE(movement->movingForward);
 }
 
 TEST(Slide, ATargetObjectSetInTheSceneIsMovedInsteadOfTheChild) {
