@@ -95,6 +95,25 @@ TEST_F(Beam, TheHeightFollowsTheCarWithinItsBoundsAndKeepsItsLastValueOutside) {
     EXPECT_EQ(&liner->target->gameObject(), &car);
 }
 
+struct LowerBoundCase {
+    float min;          // metres
+    float carDistance;  // metres: exactly ten times min
+};
+
+class BeamAtItsLowerBound : public Beam, public ::testing::WithParamInterface<LowerBoundCase> {};
+
+// A tenth of the distance that equals the bound is not above it, so the height stays at max.
+TEST_P(BeamAtItsLowerBound, ACarAtExactlyTenTimesMinLeavesTheHeight) {
+    liner->min = GetParam().min;
+    scene.GiveCar({0, 0, GetParam().carDistance});
+    scene.world.Frame();
+    EXPECT_EQ(liner->height, 30) << "min " << GetParam().min;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BeamAtItsLowerBound,
+                         ::testing::Values(LowerBoundCase{1.3f, 13}, LowerBoundCase{2.1f, 21},
+                                           LowerBoundCase{0.9f, 9}, LowerBoundCase{4.2f, 42}));
+
 TEST_F(Beam, TheTopRisesAlongItsParentsUpAxisAndTheLineRunsFootToTop) {
     marker->transform().SetPosition({5, 1, 5});
     marker->transform().SetRotation(engine::Quaternion::Euler(0, 0, 90));  // its up axis along world -x
