@@ -34,7 +34,7 @@ public:
     engine::Ref<engine::ParticleSystem> particle;
     engine::Ref<engine::CanvasGroup> canvasAlpha;
     engine::Ref<engine::SpriteRenderer> image;
-    engine::Color imageColor;
+    engine::Color imageColor = engine::Color::clear();  // the icon's colour once awake
 
     static void Reflect(engine::Reflector<CheckPointLiner>& r);
 

@@ -62,6 +62,18 @@ protected:
     CheckPointLiner* liner = nullptr;
 };
 
+// Everything is the scene's to set: a marker placed without settings holds zeros and nothing.
+TEST(BeamDefaults, AFreshMarkerHoldsOnlyZerosAndAbsentReferences) {
+    GuidanceScene scene;
+    const CheckPointLiner& fresh = GameObject::Create("Bare marker").AddComponent<CheckPointLiner>();
+    EXPECT_FALSE(fresh.line || fresh.pos1 || fresh.pos2 || fresh.target || fresh.particle ||
+                 fresh.canvasAlpha || fresh.image);
+    EXPECT_EQ(fresh.min, 0);
+    EXPECT_EQ(fresh.max, 0);
+    EXPECT_EQ(fresh.height, 0);
+    EXPECT_EQ(fresh.imageColor, engine::Color(0, 0, 0, 0));
+}
+
 TEST_F(Beam, WakingMakesTwoPointsAndKeepsTheIconColour) {
     EXPECT_EQ(line->positionCount(), 2);
     EXPECT_EQ(liner->imageColor, engine::Color(0.2f, 0.4f, 0.6f, 1));
