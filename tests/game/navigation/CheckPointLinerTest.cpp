@@ -213,6 +213,19 @@ TEST_F(Beam, StartAnimationFadesOutOverOneSecondOfGameTimeAndEndsAtZero) {
     EXPECT_EQ(icon->color.a, 0);
 }
 
+// Showing the marker half way through its fade-out does not cancel the fade-out: it writes its
+// own value again on the next frame and still ends at 0.
+TEST_F(Beam, AFadeStartedWhileAnotherRunsGoesAlongsideIt) {
+    liner->StartAnimation();
+    scene.world.RunFor(0.5);
+    liner->EndAnimation();
+    EXPECT_EQ(group->alpha, 1);
+    scene.world.Frame();
+    EXPECT_NEAR(group->alpha, 0.5f, 0.03f);
+    scene.world.RunFor(0.6);
+    EXPECT_EQ(group->alpha, 0);
+}
+
 TEST_F(Beam, AFadeStandsStillWhileThePausedGameDoes) {
     liner->StartAnimation();
     const float started = group->alpha;
