@@ -39,6 +39,7 @@ class MomentRecorder : public engine::Behaviour {
 public:
     std::vector<std::string> moments;
     std::vector<engine::Subscription> subscriptions;
+    double endedAt = -1;  // game seconds when the player's race ended
 
     void Awake() override {
         auto* race = GetComponent<RaceManager>();
@@ -50,8 +51,11 @@ public:
         }));
         subscriptions.push_back(
             race->onCountdownEnded.Subscribe([this] { moments.push_back("countdown ended: " + Overlay()); }));
-        subscriptions.push_back(race->onPlayerRaceEnded.Subscribe(
-            [this](const packages::racing::RaceResults&) { moments.push_back("race ended: " + Overlay()); }));
+        subscriptions.push_back(
+            race->onPlayerRaceEnded.Subscribe([this](const packages::racing::RaceResults&) {
+                moments.push_back("race ended: " + Overlay());
+                endedAt = engine::Time::timeAsDouble();
+            }));
     }
 
 private:
@@ -203,6 +207,25 @@ TEST_F(RaceMode, TheFourMomentsReachTheGameOnceEachInOrderAndTheEndLeavesTheMiss
     EXPECT_EQ(MissionLevel.Read(world.platform().settings, MissionType::Racing), 0);
     EXPECT_EQ(engine::Time::timeScale(), 1);
     world.RunFor(5);
+    EXPECT_TRUE(manager->isMissionRunning);
+    EXPECT_EQ(MissionLevel.Read(world.platform().settings, MissionType::Racing), 0);
+}
+
+// The end is the race's own: its effect and "RACE COMPLETED" at once, its results three seconds
+// of game time later, with the game manager and the level runner left as they were.
+TEST_F(RaceMode, TheRaceShowsItsResultsThreeSecondsAfterThePlayersEnd) {
+    GameObject& results = GameObject::Create("Race results", setup);
+    results.SetActive(false);
+    race->resultsPanel = &results;
+    while (recorder->endedAt < 0 && engine::Time::time() < 120) world.Frame();
+    ASSERT_GE(recorder->endedAt, 0) << "the race car drove " << race->playerRacer()->raceDistance() << " m";
+    EXPECT_TRUE(completeEffect->activeSelf());
+    EXPECT_EQ(race->statusText(), "RACE COMPLETED");
+    EXPECT_NE(race->state(), State::Results);
+    RunRace();
+    EXPECT_EQ(race->state(), State::Results);
+    EXPECT_TRUE(results.activeSelf());
+    EXPECT_NEAR(engine::Time::timeAsDouble() - recorder->endedAt, 3, 1.5 / 60);
     EXPECT_TRUE(manager->isMissionRunning);
     EXPECT_EQ(MissionLevel.Read(world.platform().settings, MissionType::Racing), 0);
 }
