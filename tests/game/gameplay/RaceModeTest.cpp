@@ -238,4 +238,57 @@ TEST_F(RaceMode, TheRaceCarPassesTheRaceCheckpointsInTurnWithAFlashEach) {
     EXPECT_EQ(flashes, 3);
 }
 
+struct MissingCase {
+    const char* name;
+    bool gameManager;
+    bool overlay;
+    bool overlayCanvas;
+};
+
+class RaceWithoutTheGamesOverlay : public ::testing::TestWithParam<MissingCase> {};
+
+// Whatever of the game manager's side is missing, the race runs its moments and starts, and an
+// overlay without a canvas is left as it is.
+TEST_P(RaceWithoutTheGamesOverlay, RunsItsMomentsAndStarts) {
+    const MissingCase& c = GetParam();
+    testing_support::TestWorld world;
+    world.engine().templates().Create("Race car");
+    RaceManager* race = nullptr;
+    GameObject* overlay = nullptr;
+    GameObject* setup = nullptr;
+    world.LoadScene(2, [&](engine::Scene&) {
+        if (c.gameManager) {
+            auto& gm = GameObject::Create("GameManager").AddComponent<GameManager>();
+            if (c.overlay) {
+                overlay = &GameObject::Create("Vehicle controls");
+                if (c.overlayCanvas) overlay->AddComponent<engine::Canvas>();
+                gm.rccCanvas = overlay;
+            }
+        }
+        setup = &GameObject::Create("Race setup");
+        setup->SetActive(false);
+        race = &setup->AddComponent<RaceManager>();
+        race->playerRacerTemplate = world.engine().templates().Get("Race car");
+        race->opponentCount = 0;
+        setup->AddComponent<game::RaceManagerLink>();
+    });
+    world.Frame();
+    const bool overlayWasActive = overlay && overlay->activeSelf();
+    setup->SetActive(true);
+    world.RunFor(4);
+    EXPECT_EQ(race->state(), State::Racing) << c.name;
+    ASSERT_TRUE(race->playerRacer()) << c.name;
+    if (c.gameManager) {
+        EXPECT_EQ(GameManager::Instance->playerCar.get(), &race->playerRacer()->gameObject()) << c.name;
+    }
+    if (overlay) {
+        EXPECT_EQ(overlay->activeSelf(), overlayWasActive) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RaceWithoutTheGamesOverlay,
+                         ::testing::Values(MissingCase{"no game manager", false, false, false},
+                                           MissingCase{"no overlay", true, false, false},
+                                           MissingCase{"an overlay without a canvas", true, true, false}));
+
 }  // namespace
