@@ -219,6 +219,16 @@ TEST_F(RaceCheckpoints, EachPassShowsTheNextAndFlashesUntilTheLastShowsNothing) 
     EXPECT_LE(flash->color.a, 0);  // every flash has run its course
 }
 
+TEST_F(RaceCheckpoints, TheHandlerShowsTheFirstAndLeavesTheOthersAsTheSceneSetThem) {
+    Build(true);
+    Checkpoint(0).SetActive(false);
+    Checkpoint(2).SetActive(true);
+    world.Frame();
+    EXPECT_TRUE(Checkpoint(0).activeSelf());
+    EXPECT_FALSE(Checkpoint(1).activeSelf());
+    EXPECT_TRUE(Checkpoint(2).activeSelf());
+}
+
 TEST_F(RaceCheckpoints, AnyCheckpointVolumeAdvancesTheRaceEvenOutOfOrder) {
     Build(true);
     world.Frame();  // the handler has shown the first
