@@ -57,6 +57,10 @@ Object* ComponentOnObject(Object* object, bool (*isWanted)(const Object*)) {
     return nullptr;
 }
 
+std::string JsonText(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 nlohmann::json DescribeReference(const Object* target) {
     if (!target) return nullptr;
     if (auto* o = dynamic_cast<const GameObject*>(target)) return o->name;
@@ -66,9 +70,16 @@ nlohmann::json DescribeReference(const Object* target) {
 }
 
 namespace detail {
+void ThrowOutOfRange(const nlohmann::json& j, const std::string& range) {
+    throw ContentError(JsonText(j) + " is out of range (" + range + ")");
+}
+
 float ReadFloat(const nlohmann::json& j, const char* what) {
-    if (!j.is_number()) throw ContentError(std::string("expected a number for ") + what);
-    return j.get<float>();
+    try {
+        return ReadNumber<float>(j);
+    } catch (const ContentError& e) {
+        throw ContentError(std::string(what) + ": " + e.what());
+    }
 }
 }  // namespace detail
 

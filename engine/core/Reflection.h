@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -8,6 +11,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -41,10 +45,17 @@ class ReferenceResolver {
 public:
     virtual ~ReferenceResolver() = default;
     virtual Object* ResolveReference(const nlohmann::json& value) = 0;
+    // The same, except that an asset must already be known (described by an asset file or made
+    // before) instead of being made on first mention: an operation's argument names one that exists.
+    virtual Object* ResolveExisting(const nlohmann::json& value) { return ResolveReference(value); }
 };
 
 // Finds a component of type T on a game object without reflection knowing GameObject's layout.
 Object* ComponentOnObject(Object* object, bool (*isWanted)(const Object*));
+
+// A value as JSON text for a message. Never throws: texts from outside need not be valid UTF-8,
+// and bytes that are not become replacement characters.
+std::string JsonText(const nlohmann::json& value);
 
 // How a reference is written in a state dump: the target's name, or null.
 nlohmann::json DescribeReference(const Object* target);
@@ -64,15 +75,30 @@ concept Reflected = requires(T& t) {
     T::Reflect;
 };
 
-using OperationArgument = std::variant<std::monostate, int, float, bool, std::string>;
+// One argument of an operation; a reference argument names an object, a component or an asset.
+using OperationArgument = std::variant<std::monostate, int, float, bool, std::string, Ref<Object>>;
 
-enum class ArgumentKind { None, Int, Float, Bool, Text };
+enum class ArgumentKind { None, Int, Float, Bool, Text, Reference };
 
-// An operation that a control or a program may call by name with at most one argument.
+// What one parameter of an operation takes.
+struct ParameterInfo {
+    ArgumentKind kind = ArgumentKind::None;
+    // For a reference: whether an object is of the parameter's type, how content names one
+    // ("a clip (\"clip:Name\")"), and how a reference written in content is read.
+    bool (*accepts)(const Object*) = nullptr;
+    std::string description;
+    Object* (*read)(const nlohmann::json& value, ReferenceResolver& resolver) = nullptr;
+};
+
+// An operation that a control, an animation event or a program may call by name with up to two
+// arguments.
 struct OperationInfo {
+    static constexpr std::size_t MaxParameters = 2;
+
     std::string name;
-    ArgumentKind argument = ArgumentKind::None;
-    std::function<void(void* self, const OperationArgument&)> call;
+    std::vector<ParameterInfo> parameters;
+    // Called with one fitting argument per parameter.
+    std::function<void(void* self, const OperationArgument* arguments)> call;
 };
 
 struct FieldInfo {
@@ -114,6 +140,32 @@ private:
 template <class M, class Enable = void>
 struct FieldTraits;
 
+namespace detail {
+[[noreturn]] void ThrowOutOfRange(const nlohmann::json& j, const std::string& range);
+
+// The number as an M, or a ContentError when it is not one or lies outside what M holds: content
+// never wraps round or turns into infinity.
+template <class M>
+M ReadNumber(const nlohmann::json& j) {
+    if (!j.is_number()) throw ContentError("expected a number");
+    if constexpr (std::is_integral_v<M>) {
+        if (!j.is_number_integer()) throw ContentError("expected a whole number");
+        const bool fits = j.is_number_unsigned() ? std::in_range<M>(j.get<std::uint64_t>())
+                                                 : std::in_range<M>(j.get<std::int64_t>());
+        if (!fits)
+            ThrowOutOfRange(j, std::to_string(std::numeric_limits<M>::min()) + " to " +
+                                   std::to_string(std::numeric_limits<M>::max()));
+        return j.is_number_unsigned() ? static_cast<M>(j.get<std::uint64_t>())
+                                      : static_cast<M>(j.get<std::int64_t>());
+    } else {
+        const double value = j.get<double>();
+        if (std::isfinite(value) && std::fabs(value) > static_cast<double>(std::numeric_limits<M>::max()))
+            ThrowOutOfRange(j, "the range of a float");
+        return static_cast<M>(value);
+    }
+}
+}  // namespace detail
+
 template <class M>
 struct FieldTraits<M, std::enable_if_t<std::is_arithmetic_v<M>>> {
     static constexpr bool holdsRefs = false;
@@ -123,11 +175,7 @@ struct FieldTraits<M, std::enable_if_t<std::is_arithmetic_v<M>>> {
             if (!j.is_boolean()) throw ContentError("expected true or false");
             v = j.get<bool>();
         } else {
-            if (!j.is_number()) throw ContentError("expected a number");
-            if constexpr (std::is_integral_v<M>) {
-                if (!j.is_number_integer()) throw ContentError("expected a whole number");
-            }
-            v = j.get<M>();
+            v = detail::ReadNumber<M>(j);
         }
     }
     static nlohmann::json Write(const M& v) { return v; }
@@ -150,7 +198,12 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Remap(E&, const RemapTable&) {}
     static void Read(E& v, const nlohmann::json& j, ReferenceResolver&) {
         if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int>());
+            const auto value = detail::ReadNumber<std::underlying_type_t<E>>(j);
+            if constexpr (HasEnumNames<E>) {
+                if (value < 0 || static_cast<std::size_t>(value) >= EnumNames<E>::names.size())
+                    detail::ThrowOutOfRange(j, "0 to " + std::to_string(EnumNames<E>::names.size() - 1));
+            }
+            v = static_cast<E>(value);
             return;
         }
         if constexpr (HasEnumNames<E>) {
@@ -226,17 +279,21 @@ struct FieldTraits<Ref<T>> {
         if (const Object* target = v.get()) visitor(target);
     }
     static void Read(Ref<T>& v, const nlohmann::json& j, ReferenceResolver& resolver) {
+        ReadWith(v, j, resolver, &ReferenceResolver::ResolveReference);
+    }
+    static void ReadWith(Ref<T>& v, const nlohmann::json& j, ReferenceResolver& resolver,
+                         Object* (ReferenceResolver::*resolve)(const nlohmann::json&)) {
         if (j.is_null()) {
             v.Reset();
             return;
         }
-        Object* o = resolver.ResolveReference(j);
+        Object* o = (resolver.*resolve)(j);
         T* t = dynamic_cast<T*>(o);
         if (!t && o) {
             t = static_cast<T*>(
                 ComponentOnObject(o, [](const Object* c) { return dynamic_cast<const T*>(c) != nullptr; }));
         }
-        if (!t) throw ContentError("reference " + j.dump() + " is not of the field's type");
+        if (!t) throw ContentError("reference " + JsonText(j) + " is not of the field's type");
         v = Ref<T>(t);
     }
     static nlohmann::json Write(const Ref<T>& v) { return DescribeReference(v.get()); }
@@ -284,6 +341,67 @@ requires(!std::is_base_of_v<Object, S>) struct FieldTraits<S> {
     }
     static nlohmann::json Write(const S& v) { return Type().Write(&v); }
 };
+
+namespace detail {
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+    using Target = T;
+};
+
+template <class T>
+std::string ReferenceDescription() {
+    if constexpr (requires { T::Kind; })
+        return "a " + std::string(T::Kind) + " (\"" + std::string(T::Kind) + ":Name\")";
+    else if constexpr (std::is_same_v<T, GameObject>)
+        return "an object (\"#id\")";
+    else
+        return "a reference (\"#id\")";
+}
+
+template <class Arg>
+ParameterInfo Parameter() {
+    ParameterInfo p;
+    if constexpr (std::is_same_v<Arg, bool>) {
+        p.kind = ArgumentKind::Bool;
+    } else if constexpr (std::is_integral_v<Arg> || std::is_enum_v<Arg>) {
+        p.kind = ArgumentKind::Int;
+    } else if constexpr (std::is_floating_point_v<Arg>) {
+        p.kind = ArgumentKind::Float;
+    } else if constexpr (IsRef<Arg>::value) {
+        using Target = typename IsRef<Arg>::Target;
+        p.kind = ArgumentKind::Reference;
+        p.accepts = [](const Object* o) { return dynamic_cast<const Target*>(o) != nullptr; };
+        p.description = ReferenceDescription<Target>();
+        p.read = [](const nlohmann::json& j, ReferenceResolver& resolver) -> Object* {
+            Ref<Target> target;
+            FieldTraits<Ref<Target>>::ReadWith(target, j, resolver, &ReferenceResolver::ResolveExisting);
+            return target.get();
+        };
+    } else {
+        static_assert(std::is_constructible_v<Arg, std::string>,
+                      "operations take whole numbers, enums, floats, bools, texts or Ref<T>");
+        p.kind = ArgumentKind::Text;
+    }
+    return p;
+}
+
+// The argument as the operation's parameter type; it has been fitted to the parameter before.
+template <class Arg>
+Arg ArgumentAs(const OperationArgument& a) {
+    if constexpr (std::is_same_v<Arg, bool>)
+        return std::get<bool>(a);
+    else if constexpr (std::is_integral_v<Arg> || std::is_enum_v<Arg>)
+        return static_cast<Arg>(std::get<int>(a));
+    else if constexpr (std::is_floating_point_v<Arg>)
+        return static_cast<Arg>(std::get<float>(a));
+    else if constexpr (IsRef<Arg>::value)
+        return std::get<Ref<Object>>(a).template As<typename IsRef<Arg>::Target>();
+    else
+        return Arg(std::get<std::string>(a));
+}
+}  // namespace detail
 
 // Collects the fields of T: `static void Reflect(engine::Reflector<T>& r) { r.Field("speed",
 // &T::speed); }`. Components also list the operations that controls may call.
@@ -343,48 +461,23 @@ public:
         }
         for (const OperationInfo& bo : base.operations()) {
             type_.operations_.push_back(
-                {bo.name, bo.argument,
-                 [c = bo.call, up](void* self, const OperationArgument& a) { c(up(self), a); }});
+                {bo.name, bo.parameters,
+                 [c = bo.call, up](void* self, const OperationArgument* a) { c(up(self), a); }});
         }
         type_.holdsRefs_ = type_.holdsRefs_ || base.holdsRefs();
         return *this;
     }
 
-    template <class R, class B>
-    requires std::is_base_of_v<B, T> Reflector& Operation(std::string_view name, R (B::*op)()) {
-        type_.operations_.push_back(
-            {std::string(name), ArgumentKind::None,
-             [op](void* self, const OperationArgument&) { (static_cast<T*>(self)->*op)(); }});
-        return *this;
-    }
-
-    template <class R, class B, class A>
-    requires std::is_base_of_v<B, T> Reflector& Operation(std::string_view name, R (B::*op)(A)) {
-        using Arg = std::remove_cvref_t<A>;
-        ArgumentKind kind;
-        if constexpr (std::is_same_v<Arg, bool>) {
-            kind = ArgumentKind::Bool;
-        } else if constexpr (std::is_integral_v<Arg> || std::is_enum_v<Arg>) {
-            kind = ArgumentKind::Int;
-        } else if constexpr (std::is_floating_point_v<Arg>) {
-            kind = ArgumentKind::Float;
-        } else {
-            static_assert(std::is_constructible_v<Arg, std::string>,
-                          "operations take int, float, bool or text");
-            kind = ArgumentKind::Text;
-        }
-        type_.operations_.push_back({std::string(name), kind, [op](void* self, const OperationArgument& a) {
-                                         T* t = static_cast<T*>(self);
-                                         if constexpr (std::is_same_v<Arg, bool>) {
-                                             (t->*op)(std::get<bool>(a));
-                                         } else if constexpr (std::is_integral_v<Arg> ||
-                                                              std::is_enum_v<Arg>) {
-                                             (t->*op)(static_cast<Arg>(std::get<int>(a)));
-                                         } else if constexpr (std::is_floating_point_v<Arg>) {
-                                             (t->*op)(static_cast<Arg>(std::get<float>(a)));
-                                         } else {
-                                             (t->*op)(Arg(std::get<std::string>(a)));
-                                         }
+    // Parameters are whole numbers, enums, floats, bools, texts or references (Ref<T>).
+    template <class R, class B, class... A>
+    requires(std::is_base_of_v<B, T> &&
+             sizeof...(A) <= OperationInfo::MaxParameters) Reflector& Operation(std::string_view name,
+                                                                                R (B::*op)(A...)) {
+        type_.operations_.push_back({std::string(name),
+                                     {detail::Parameter<std::remove_cvref_t<A>>()...},
+                                     [op](void* self, const OperationArgument* arguments) {
+                                         CallWith(static_cast<T*>(self), op, arguments,
+                                                  std::index_sequence_for<A...>{});
                                      }});
         return *this;
     }
@@ -392,6 +485,12 @@ public:
     StructType& type() { return type_; }
 
 private:
+    template <class R, class B, class... A, std::size_t... I>
+    static void CallWith(T* self, R (B::*op)(A...), const OperationArgument* arguments,
+                         std::index_sequence<I...>) {
+        (self->*op)(detail::ArgumentAs<std::remove_cvref_t<A>>(arguments[I])...);
+    }
+
     StructType& type_;
 };
 

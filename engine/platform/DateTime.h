@@ -36,7 +36,8 @@ public:
     constexpr double TotalHours() const { return static_cast<double>(ticks_) / TicksPerHour; }
     constexpr double TotalDays() const { return static_cast<double>(ticks_) / TicksPerDay; }
 
-    constexpr TimeSpan operator-() const { return TimeSpan(-ticks_); }
+    // The most negative span has no opposite; it turns into the largest one.
+    constexpr TimeSpan operator-() const { return TimeSpan(ticks_ == INT64_MIN ? INT64_MAX : -ticks_); }
     friend TimeSpan operator+(TimeSpan a, TimeSpan b);
     friend TimeSpan operator-(TimeSpan a, TimeSpan b) { return a + -b; }
     friend constexpr auto operator<=>(TimeSpan, TimeSpan) = default;

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileCalls.h"
 
 namespace engine {
 
@@ -26,8 +27,13 @@ constexpr const char* IntSection = "int";
 constexpr const char* FloatSection = "float";
 constexpr const char* StringSection = "string";
 
-// Why a file could not be used; becomes part of the error line.
+// The file exists but could not be read: it is left where it is and never saved over.
 struct Unreadable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The file was read and is not a valid store: it is moved aside.
+struct Corrupt : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
@@ -35,27 +41,55 @@ std::string ErrnoText(int error) {
     return std::generic_category().message(error);
 }
 
+// Closes a descriptor on every way out, keeping errno as the failing call left it.
+class FileHandle {
+public:
+    FileHandle(FileCalls& calls, int fd) : calls_(calls), fd_(fd) {}
+    ~FileHandle() {
+        if (fd_ < 0) return;
+        const int error = errno;
+        calls_.Close(fd_);
+        errno = error;
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    int fd() const { return fd_; }
+    // Closes now; false (errno set) when the close reports an error.
+    bool Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return calls_.Close(fd) == 0;
+    }
+
+private:
+    FileCalls& calls_;
+    int fd_;
+};
+
 // Reads the whole file. nullopt when it does not exist; Unreadable when it exists but cannot be read.
-std::optional<std::string> ReadFile(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+std::optional<std::string> ReadFile(FileCalls& calls, const fs::path& path) {
+    // Non-blocking, so that a pipe in place of the file is refused rather than waited on.
+    FileHandle file(calls, calls.Open(path.string(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.fd() < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;  // nothing saved yet
         throw Unreadable(ErrnoText(errno));
     }
+    struct stat info {};
+    if (calls.Stat(file.fd(), info) != 0) throw Unreadable(ErrnoText(errno));
+    if (S_ISDIR(info.st_mode)) throw Unreadable(ErrnoText(EISDIR));
+    if (!S_ISREG(info.st_mode)) throw Unreadable("not a regular file");
     std::string text;
     char chunk[16384];
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        const ssize_t n = calls.Read(file.fd(), chunk, sizeof chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            throw Unreadable(ErrnoText(error));
+            throw Unreadable(ErrnoText(errno));
         }
         if (n == 0) break;
         text.append(chunk, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     return text;
 }
 
@@ -75,7 +109,7 @@ float FloatFromJson(const std::string& key, const Json& json) {
         const double value = json.get<double>();
         if (std::fabs(value) <= std::numeric_limits<float>::max()) return static_cast<float>(value);
     }
-    throw Unreadable("\"" + key + "\" is not a float");
+    throw Corrupt("\"" + key + "\" is not a float");
 }
 
 std::int32_t IntFromJson(const std::string& key, const Json& json) {
@@ -85,7 +119,15 @@ std::int32_t IntFromJson(const std::string& key, const Json& json) {
                                                     : value >= INT32_MIN && value <= INT32_MAX;
         if (fits) return static_cast<std::int32_t>(value);
     }
-    throw Unreadable("\"" + key + "\" is not a 32-bit integer");
+    throw Corrupt("\"" + key + "\" is not a 32-bit integer");
+}
+
+// The values of a file that was read; Corrupt when it is not a store.
+SettingsStore::Value ValueFromJson(const std::string& section, const std::string& key, const Json& json) {
+    if (section == IntSection) return IntFromJson(key, json);
+    if (section == FloatSection) return FloatFromJson(key, json);
+    if (!json.is_string()) throw Corrupt("\"" + key + "\" is not a text");
+    return json.get<std::string>();
 }
 
 fs::path AsidePath(const fs::path& file) {
@@ -99,10 +141,10 @@ fs::path AsidePath(const fs::path& file) {
     return aside;
 }
 
-bool WriteAll(int fd, const std::string& text) {
+bool WriteAll(FileCalls& calls, int fd, const std::string& text) {
     std::size_t written = 0;
     while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        const ssize_t n = calls.Write(fd, text.data() + written, text.size() - written);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -112,61 +154,84 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
-bool SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+fs::path FolderOf(const fs::path& path) {
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+// False with errno set when the folder could not be synced.
+bool SyncFolder(FileCalls& calls, const fs::path& folder) {
+    FileHandle handle(calls, calls.Open(folder.string(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (handle.fd() < 0) return false;
+    if (calls.Sync(handle.fd()) != 0) return false;
+    return handle.Close();
+}
+
+// Makes the folder and any missing parents. A folder made here is durable only once its parent's
+// entry is on disk, so each parent is synced after its new entry. False with errno set on failure.
+bool MakeFolders(FileCalls& calls, const fs::path& folder) {
+    if (calls.MakeFolder(folder.string(), 0755) != 0) {
+        if (errno == EEXIST) return true;
+        const fs::path parent = FolderOf(folder);
+        if (errno != ENOENT || parent == folder || folder == ".") return false;
+        if (!MakeFolders(calls, parent)) return false;
+        if (calls.MakeFolder(folder.string(), 0755) != 0) return errno == EEXIST;
+    }
+    return SyncFolder(calls, FolderOf(folder));
 }
 
 }  // namespace
 
-SettingsStore::SettingsStore(std::optional<std::filesystem::path> file) : file_(std::move(file)) {
+SettingsStore::SettingsStore(std::optional<std::filesystem::path> file, FileCalls& calls)
+    : file_(std::move(file)), calls_(&calls) {
     if (file_) Load();
 }
 
 void SettingsStore::Load() {
     const fs::path& path = *file_;
+    std::optional<std::string> text;
     try {
-        const std::optional<std::string> text = ReadFile(path);
-        if (!text) return;
-        const Json root = Json::parse(*text, nullptr, false);
-        if (root.is_discarded()) throw Unreadable("not valid JSON");
-        if (!root.is_object()) throw Unreadable("not a JSON object");
-
-        Map loaded;
-        for (const auto& [section, entries] : root.items()) {
-            if (section != IntSection && section != FloatSection && section != StringSection)
-                throw Unreadable("unknown section \"" + section + "\"");
-            if (!entries.is_object()) throw Unreadable("section \"" + section + "\" is not an object");
-            for (const auto& [key, json] : entries.items()) {
-                Value value;
-                if (section == IntSection)
-                    value = IntFromJson(key, json);
-                else if (section == FloatSection)
-                    value = FloatFromJson(key, json);
-                else if (json.is_string())
-                    value = json.get<std::string>();
-                else
-                    throw Unreadable("\"" + key + "\" is not a text");
-                if (!loaded.emplace(key, std::move(value)).second)
-                    throw Unreadable("\"" + key + "\" is stored with two types");
-            }
-        }
-        values_ = std::move(loaded);
+        text = ReadFile(*calls_, path);
     } catch (const Unreadable& reason) {
-        values_.clear();
+        // Nothing is known about what it holds, so it must survive this run untouched.
+        keptUnread_ = true;
+        Log::Error("Settings file \"" + path.string() + "\" could not be read (" + reason.what() +
+                   "); it is left as it is and not saved over, starting from defaults");
+        return;
+    }
+    if (!text) return;
+    try {
+        values_ = Parse(*text);
+    } catch (const Corrupt& reason) {
         const fs::path aside = AsidePath(path);
-        std::error_code ec;
-        fs::rename(path, aside, ec);
+        const bool moved = calls_->Rename(path.string(), aside.string()) == 0;
         std::string line =
             "Settings file \"" + path.string() + "\" could not be read (" + reason.what() + "); ";
-        line += ec ? "it could not be moved aside (" + ec.message() + ")"
-                   : "kept as \"" + aside.filename().string() + "\"";
+        if (moved) {
+            line += "kept as \"" + aside.filename().string() + "\"";
+        } else {
+            keptUnread_ = true;  // still in place: a save would overwrite it
+            line += "it could not be moved aside (" + ErrnoText(errno) + ") and is not saved over";
+        }
         line += ", starting from defaults";
         Log::Error(line);
     }
+}
+
+SettingsStore::Map SettingsStore::Parse(const std::string& text) {
+    const Json root = Json::parse(text, nullptr, false);
+    if (root.is_discarded()) throw Corrupt("not valid JSON");
+    if (!root.is_object()) throw Corrupt("not a JSON object");
+    Map loaded;
+    for (const auto& [section, entries] : root.items()) {
+        if (section != IntSection && section != FloatSection && section != StringSection)
+            throw Corrupt("unknown section \"" + section + "\"");
+        if (!entries.is_object()) throw Corrupt("section \"" + section + "\" is not an object");
+        for (const auto& [key, json] : entries.items()) {
+            if (!loaded.emplace(key, ValueFromJson(section, key, json)).second)
+                throw Corrupt("\"" + key + "\" is stored with two types");
+        }
+    }
+    return loaded;
 }
 
 void SettingsStore::Set(std::string_view key, Value value) {
@@ -217,7 +282,7 @@ bool SettingsStore::Save() {
         return true;
     }
     const fs::path& path = *file_;
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const fs::path folder = FolderOf(path);
 
     Json root = {
         {IntSection, Json::object()}, {FloatSection, Json::object()}, {StringSection, Json::object()}};
@@ -232,29 +297,31 @@ bool SettingsStore::Save() {
     // Texts that are not valid UTF-8 are written with replacement characters rather than failing.
     const std::string text = root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 
-    fs::path temp = path;
-    temp += ".tmp";
     auto fail = [&](const std::string& reason) {
-        ::unlink(temp.c_str());
         Log::Error("Settings file \"" + path.string() + "\" could not be saved (" + reason + ")");
         return false;
     };
-
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return fail(ec.message());
-
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return fail(ErrnoText(errno));
-    if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return fail(ErrnoText(error));
+    if (keptUnread_) {
+        if (!refusalReported_) fail("it could not be read at start and is kept as it is");
+        refusalReported_ = true;
+        return false;
     }
-    if (::close(fd) != 0) return fail(ErrnoText(errno));
-    if (::rename(temp.c_str(), path.c_str()) != 0) return fail(ErrnoText(errno));
+    if (!MakeFolders(*calls_, folder)) return fail(ErrnoText(errno));
+
+    // A name of its own for each save: two runs saving into one folder at once must not write
+    // into each other's temp file, so each rename installs one whole state.
+    std::string temp = path.string() + ".tmp-XXXXXX";
+    FileHandle file(*calls_, calls_->CreateUnique(temp, O_CLOEXEC));
+    if (file.fd() < 0) return fail(ErrnoText(errno));
+    auto failRemovingTemp = [&](int error) {
+        calls_->Unlink(temp);
+        return fail(ErrnoText(error));
+    };
+    if (!WriteAll(*calls_, file.fd(), text) || calls_->Sync(file.fd()) != 0 || !file.Close())
+        return failRemovingTemp(errno);
+    if (calls_->Rename(temp, path.string()) != 0) return failRemovingTemp(errno);
     // The rename is durable only once the folder's entry is on disk too.
-    if (!SyncFolder(folder)) {
+    if (!SyncFolder(*calls_, folder)) {
         Log::Error("Settings folder \"" + folder.string() + "\" could not be synced (" + ErrnoText(errno) +
                    ")");
         return false;

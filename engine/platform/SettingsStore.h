@@ -9,20 +9,24 @@
 #include <unordered_map>
 #include <variant>
 
+#include "engine/platform/FileCalls.h"
+
 namespace engine {
 
 // The game's key-value store of 32-bit ints, floats and texts. Writes are visible at once; Save
 // persists them. With a file, Save replaces it atomically (temp file, fsync, rename, fsync of the
-// folder), so a crash leaves the old or the new state, never a mix. Without a file the store lives
-// in memory only. A file that cannot be read is renamed aside, reported on the error log, and the
-// store starts empty.
+// folder), so a crash leaves the old or the new state, never a mix, and two runs saving at once
+// each install a whole state. Without a file the store lives in memory only. A file that was read
+// but is not a store is renamed aside, reported on the error log, and the store starts empty; a
+// file that exists but cannot be read is reported and left as it is, and this store never saves
+// over it.
 class SettingsStore {
 public:
     using Value = std::variant<std::int32_t, float, std::string>;
 
     SettingsStore() = default;  // in memory
     // In memory when file is empty.
-    explicit SettingsStore(std::optional<std::filesystem::path> file);
+    explicit SettingsStore(std::optional<std::filesystem::path> file, FileCalls& calls = FileCalls::System());
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
@@ -54,7 +58,8 @@ public:
     void DeleteAll();
 
     // Writes the file when something changed since the last save. False (with an error line)
-    // when it could not be written; the values stay in memory either way.
+    // when it could not be written, or when the file found at start could not be read (reported
+    // at the first refused save); the values stay in memory either way.
     bool Save();
 
     const std::optional<std::filesystem::path>& file() const { return file_; }
@@ -76,10 +81,14 @@ private:
     }
     void Set(std::string_view key, Value value);
     void Load();
+    static Map Parse(const std::string& text);
 
     Map values_;
     std::optional<std::filesystem::path> file_;
+    FileCalls* calls_ = &FileCalls::System();
     bool dirty_ = false;
+    bool keptUnread_ = false;       // the file at start could not be read or moved aside
+    bool refusalReported_ = false;  // a save refused because of it was logged
 };
 
 }  // namespace engine

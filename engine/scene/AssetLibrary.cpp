@@ -57,6 +57,10 @@ Asset* AssetLibrary::Find(std::string_view kind, std::string_view name) const {
     return it == assets_.end() ? nullptr : it->second.get();
 }
 
+bool AssetLibrary::IsDescribed(std::string_view kind, std::string_view name) const {
+    return descriptions_.contains(Key{std::string(kind), std::string(name)});
+}
+
 std::string AssetLibrary::UniqueName(std::string_view kind, std::string_view base) const {
     std::string name(base);
     for (int n = 2; Find(kind, name); ++n) name = std::string(base) + " " + std::to_string(n);

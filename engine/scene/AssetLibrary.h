@@ -46,6 +46,8 @@ public:
         return static_cast<T&>(*Get(T::Kind, name));
     }
     Asset* Find(std::string_view kind, std::string_view name) const;
+    // Whether an asset file described it (it may not be made yet).
+    bool IsDescribed(std::string_view kind, std::string_view name) const;
 
     // A new asset with the original's values under another name, e.g. a renderer's own material.
     template <class T>

@@ -7,6 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -25,6 +26,13 @@ namespace {
 
 using nlohmann::json;
 
+// nlohmann's message without its "[json.exception.parse_error.101] " prefix.
+std::string WithoutExceptionId(const json::exception& e) {
+    std::string what = e.what();
+    if (auto end = what.find("] "); end != std::string::npos) what = what.substr(end + 2);
+    return what;
+}
+
 // One file being read: the ids it defines, the templates it makes, and the fields still to read
 // once every object of the file exists (so references may point forwards).
 class FileReader final : public ReferenceResolver {
@@ -40,6 +48,8 @@ public:
     }
 
     json Parse(const std::filesystem::path& full) const {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(full, ec)) throw Error("", "", "cannot be read");
         std::ifstream in(full, std::ios::binary);
         if (!in) throw Error("", "", "cannot be read");
         std::stringstream text;
@@ -47,9 +57,9 @@ public:
         try {
             return json::parse(text.str());
         } catch (const json::parse_error& e) {
-            std::string what = e.what();
-            if (auto end = what.find("] "); end != std::string::npos) what = what.substr(end + 2);
-            throw Error("", "", "syntax error: " + what);
+            throw Error("", "", "syntax error: " + WithoutExceptionId(e));
+        } catch (const json::exception& e) {  // a number beyond the range of a double
+            throw Error("", "", WithoutExceptionId(e));
         }
     }
 
@@ -63,7 +73,7 @@ public:
     // Makes the object, its components and children; fields are only noted.
     GameObject& Build(const json& j, GameObject* parent, const std::string& parentPath,
                       std::unique_ptr<GameObject>* detachedRoot) {
-        if (!j.is_object()) throw Error(parentPath, "", "expected an object, not " + j.dump());
+        if (!j.is_object()) throw Error(parentPath, "", "expected an object, not " + JsonText(j));
         const GameObject* original = nullptr;
         if (j.contains("instance")) {
             if (detachedRoot || templateRoot_)
@@ -178,7 +188,8 @@ public:
     Object* ResolveReference(const json& v) override {
         if (!v.is_string())
             throw ContentError(
-                "expected a reference (\"#id\", \"template:Name\", \"sprite:Name\", ...), not " + v.dump());
+                "expected a reference (\"#id\", \"template:Name\", \"sprite:Name\", ...), not " +
+                JsonText(v));
         const std::string s = v.get<std::string>();
         if (!s.empty() && s[0] == '#') {
             auto it = ids_.find(s.substr(1));
@@ -204,6 +215,22 @@ public:
         Asset* asset = Assets().Get(kind, name);
         if (!asset) throw ContentError("unknown kind of reference \"" + kind + "\" in \"" + s + "\"");
         return asset;
+    }
+
+    Object* ResolveExisting(const json& v) override {
+        if (v.is_string()) {
+            const std::string& s = v.get_ref<const std::string&>();
+            const auto colon = s.find(':');
+            if (!s.empty() && s[0] != '#' && colon != std::string::npos) {
+                const std::string kind = s.substr(0, colon);
+                const std::string name = s.substr(colon + 1);
+                const AssetLibrary& assets = Assets();
+                if (assets.IsKind(kind) && !assets.Find(kind, name) && !assets.IsDescribed(kind, name))
+                    throw ContentError("no " + kind + " \"" + name +
+                                       "\" in the asset library (describe it in an asset file)");
+            }
+        }
+        return ResolveReference(v);
     }
 
 private:
@@ -341,10 +368,16 @@ void ContentLoader::LoadManifest(std::string_view file) const {
                 throw reader.Error(
                     "", "",
                     "a scene is {\"index\": 0, \"name\": \"Name\", \"file\": \"scene.json\"}, not " +
-                        e.dump());
-            SceneEntry entry{e["index"].get<int>(), e["name"].get<std::string>(),
-                             e["file"].get<std::string>()};
-            if (!std::filesystem::is_regular_file(Resolve(entry.file)))
+                        JsonText(e));
+            int index = 0;
+            try {
+                index = detail::ReadNumber<int>(e["index"]);
+            } catch (const ContentError& error) {
+                throw reader.Error("", "", std::string("scene \"index\": ") + error.what());
+            }
+            SceneEntry entry{index, e["name"].get<std::string>(), e["file"].get<std::string>()};
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(Resolve(entry.file), ec))
                 throw ContentError(entry.file + ": cannot be read");
             scenes.push_back(std::move(entry));
         }

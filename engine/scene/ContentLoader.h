@@ -29,7 +29,11 @@
 //                    described it
 //   null             nothing
 // A control's calls: "onClick": [{"target": "#gm", "call": "GameManager.StartMission"},
-//                                {"target": "#menu", "call": "MainMenuManager.SelectMission", "arg": 2}]
+//                                {"target": "#menu", "call": "MainMenuManager.SelectMission", "arg": 2},
+//                                {"target": "#fade", "call": "FadeInOut.FadeCanvas", "arg": [1, 0.5]},
+//                                {"target": "#sound", "call": "SoundManager.PlaySFX", "arg": "clip:Click"}]
+// (a reference argument must exist when the file is read; see Controls.h). An Animator's clips
+// hold the same calls with a time: "events": [{"time": 0.5, "target": "#gm", "call": ...}].
 //
 // A file that cannot be used throws one ContentError naming the file, the object and the field;
 // nothing of a broken file is kept (a broken scene leaves the running one in place).

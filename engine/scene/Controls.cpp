@@ -11,8 +11,8 @@
 
 namespace engine {
 
-std::optional<OperationArgument> FitArgument(ArgumentKind wanted, const OperationArgument& given) {
-    switch (wanted) {
+std::optional<OperationArgument> FitArgument(const ParameterInfo& wanted, const OperationArgument& given) {
+    switch (wanted.kind) {
         case ArgumentKind::None:
             if (std::holds_alternative<std::monostate>(given)) return given;
             break;
@@ -29,12 +29,21 @@ std::optional<OperationArgument> FitArgument(ArgumentKind wanted, const Operatio
         case ArgumentKind::Text:
             if (std::holds_alternative<std::string>(given)) return given;
             break;
+        case ArgumentKind::Reference:
+            // An empty reference fits: it is what a destroyed target reads as.
+            if (const auto* ref = std::get_if<Ref<Object>>(&given)) {
+                const Object* target = ref->get();
+                if (!target || wanted.accepts(target)) return given;
+            }
+            break;
     }
     return std::nullopt;
 }
 
-std::string_view ArgumentKindName(ArgumentKind kind) {
-    switch (kind) {
+namespace {
+
+std::string ParameterName(const ParameterInfo& p) {
+    switch (p.kind) {
         case ArgumentKind::None:
             return "no argument";
         case ArgumentKind::Int:
@@ -45,8 +54,22 @@ std::string_view ArgumentKindName(ArgumentKind kind) {
             return "true or false";
         case ArgumentKind::Text:
             return "a text";
+        case ArgumentKind::Reference:
+            return p.description;
     }
     return "?";
+}
+
+}  // namespace
+
+std::string DescribeParameters(const std::vector<ParameterInfo>& parameters) {
+    if (parameters.empty()) return "no argument";
+    std::string out;
+    for (const ParameterInfo& p : parameters) {
+        if (!out.empty()) out += " and ";
+        out += ParameterName(p);
+    }
+    return out;
 }
 
 namespace {
@@ -54,26 +77,57 @@ namespace {
 OperationArgument ArgumentFromJson(const nlohmann::json& j) {
     if (j.is_null()) return {};
     if (j.is_boolean()) return j.get<bool>();
-    if (j.is_number_integer()) {
-        const auto v = j.get<long long>();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-            throw ContentError("\"arg\": " + j.dump() + " is too large");
-        return static_cast<int>(v);
+    try {
+        if (j.is_number_integer()) return detail::ReadNumber<int>(j);
+        if (j.is_number()) return detail::ReadNumber<float>(j);
+    } catch (const ContentError& e) {
+        throw ContentError(std::string("\"arg\": ") + e.what());
     }
-    if (j.is_number()) return j.get<float>();
     if (j.is_string()) return j.get<std::string>();
-    throw ContentError("\"arg\": expected a number, true or false, or a text");
+    throw ContentError("\"arg\": expected a number, true or false, a text or a reference, not " +
+                       JsonText(j));
 }
 
 nlohmann::json ArgumentToJson(const OperationArgument& a) {
     return std::visit(
         [](const auto& v) -> nlohmann::json {
-            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::monostate>)
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, std::monostate>)
                 return nullptr;
+            else if constexpr (std::is_same_v<V, Ref<Object>>)
+                return DescribeReference(v.get());
             else
                 return v;
         },
         a);
+}
+
+// The given arguments for a message: "null" for none, else each as JSON.
+std::string DescribeArguments(const OperationArgument* given, std::size_t count) {
+    if (count == 0) return "null";
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) out += ", ";
+        out += JsonText(ArgumentToJson(given[i]));
+    }
+    return out;
+}
+
+OperationArgument ReadArgument(const std::string& call, const std::vector<ParameterInfo>& parameters,
+                               std::size_t index, const nlohmann::json& j, ReferenceResolver& resolver) {
+    const ParameterInfo& wanted = parameters[index];
+    if (wanted.kind == ArgumentKind::Reference) {
+        try {
+            return Ref<Object>(wanted.read(j, resolver));
+        } catch (const ContentError& e) {
+            throw ContentError("\"" + call + "\" takes " + DescribeParameters(parameters) + ": " + e.what());
+        }
+    }
+    auto fitted = j.is_structured() ? std::nullopt : FitArgument(wanted, ArgumentFromJson(j));
+    if (!fitted)
+        throw ContentError("\"" + call + "\" takes " + DescribeParameters(parameters) + ", not " +
+                           JsonText(j));
+    return *fitted;
 }
 
 struct Resolved {
@@ -127,25 +181,47 @@ BoundCall ReadBoundCall(const nlohmann::json& j, ReferenceResolver& resolver, Ar
         throw ContentError("target \"" + object->name + "\" has no " + c.type->name);
     c.target = object;
 
-    const OperationArgument given = j.contains("arg") ? ArgumentFromJson(j["arg"]) : OperationArgument{};
-    if (std::holds_alternative<std::monostate>(given) && c.operation->argument != ArgumentKind::None) {
-        if (c.operation->argument == valueKind) return c;
-        throw ContentError("\"" + c.call +
-                           "\" needs an \"arg\": " + std::string(ArgumentKindName(c.operation->argument)));
+    const std::vector<ParameterInfo>& parameters = c.operation->parameters;
+    if (!j.contains("arg") || (parameters.empty() && j["arg"].is_null())) {
+        if (parameters.empty() || (parameters.size() == 1 && parameters[0].kind == valueKind)) return c;
+        throw ContentError("\"" + c.call + "\" needs an \"arg\": " + DescribeParameters(parameters));
     }
-    auto fitted = FitArgument(c.operation->argument, given);
-    if (!fitted)
-        throw ContentError("\"" + c.call + "\" takes " +
-                           std::string(ArgumentKindName(c.operation->argument)) + ", not " +
-                           ArgumentToJson(given).dump());
-    c.argument = *fitted;
+    // One argument stands as it is, several are a list.
+    const nlohmann::json& arg = j["arg"];
+    std::vector<const nlohmann::json*> given;
+    if (parameters.size() > 1 && arg.is_array())
+        for (const nlohmann::json& a : arg) given.push_back(&a);
+    else
+        given.push_back(&arg);
+    if (given.size() != parameters.size())
+        throw ContentError("\"" + c.call + "\" takes " + DescribeParameters(parameters) + ", not " +
+                           JsonText(arg));
+    for (std::size_t i = 0; i < given.size(); ++i)
+        c.arguments.push_back(ReadArgument(c.call, parameters, i, *given[i], resolver));
     return c;
 }
 
 nlohmann::json WriteBoundCall(const BoundCall& c) {
     nlohmann::json out = {{"target", DescribeReference(c.target.get())}, {"call", c.call}};
-    if (!std::holds_alternative<std::monostate>(c.argument)) out["arg"] = ArgumentToJson(c.argument);
+    if (c.arguments.size() == 1) {
+        out["arg"] = ArgumentToJson(c.arguments[0]);
+    } else if (!c.arguments.empty()) {
+        out["arg"] = nlohmann::json::array();
+        for (const OperationArgument& a : c.arguments) out["arg"].push_back(ArgumentToJson(a));
+    }
     return out;
+}
+
+void RemapBoundCall(BoundCall& c, const RemapTable& table) {
+    FieldTraits<Ref<GameObject>>::Remap(c.target, table);
+    for (OperationArgument& a : c.arguments)
+        if (auto* ref = std::get_if<Ref<Object>>(&a)) FieldTraits<Ref<Object>>::Remap(*ref, table);
+}
+
+void VisitBoundCall(const BoundCall& c, const RefVisitor& visitor) {
+    FieldTraits<Ref<GameObject>>::Visit(c.target, visitor);
+    for (const OperationArgument& a : c.arguments)
+        if (const auto* ref = std::get_if<Ref<Object>>(&a)) FieldTraits<Ref<Object>>::Visit(*ref, visitor);
 }
 
 void InvokeBoundCall(const BoundCall& c, const OperationArgument& controlValue) {
@@ -153,13 +229,14 @@ void InvokeBoundCall(const BoundCall& c, const OperationArgument& controlValue) 
     if (!object || !c.type || !c.operation) return;
     Component* component = object->FindComponentOfType(*c.type);
     if (!component) return;
-    OperationArgument argument = c.argument;
-    if (std::holds_alternative<std::monostate>(argument) && c.operation->argument != ArgumentKind::None) {
-        auto fitted = FitArgument(c.operation->argument, controlValue);
-        if (!fitted) return;
-        argument = *fitted;
+    void* self = component->type().Self(*component);
+    const std::vector<ParameterInfo>& parameters = c.operation->parameters;
+    if (!c.arguments.empty() || parameters.empty()) {
+        c.operation->call(self, c.arguments.data());
+        return;
     }
-    c.operation->call(component->type().Self(*component), argument);
+    const std::optional<OperationArgument> fitted = FitArgument(parameters[0], controlValue);
+    if (fitted) c.operation->call(self, &*fitted);
 }
 
 bool PressButton(std::string_view objectName) {
@@ -174,17 +251,24 @@ bool PressButton(std::string_view objectName) {
     return false;
 }
 
-bool CallOperation(std::string_view typeAndOperation, const OperationArgument& argument) {
+namespace {
+
+bool CallWith(std::string_view typeAndOperation, const OperationArgument* given, std::size_t count) {
     Resolved r = ResolveCall(typeAndOperation);
     if (!r.error.empty()) {
         Log::Error("CallOperation: " + r.error);
         return false;
     }
-    auto fitted = FitArgument(r.operation->argument, argument);
-    if (!fitted) {
+    const std::vector<ParameterInfo>& parameters = r.operation->parameters;
+    std::vector<OperationArgument> arguments;
+    for (std::size_t i = 0; i < count && i < parameters.size(); ++i) {
+        std::optional<OperationArgument> fitted = FitArgument(parameters[i], given[i]);
+        if (!fitted) break;
+        arguments.push_back(std::move(*fitted));
+    }
+    if (count != parameters.size() || arguments.size() != count) {
         Log::Error("CallOperation: \"" + std::string(typeAndOperation) + "\" takes " +
-                   std::string(ArgumentKindName(r.operation->argument)) + ", not " +
-                   ArgumentToJson(argument).dump());
+                   DescribeParameters(parameters) + ", not " + DescribeArguments(given, count));
         return false;
     }
     Component* target = nullptr;
@@ -199,8 +283,21 @@ bool CallOperation(std::string_view typeAndOperation, const OperationArgument& a
                    "\"");
         return false;
     }
-    r.operation->call(target->type().Self(*target), *fitted);
+    r.operation->call(target->type().Self(*target), arguments.data());
     return true;
+}
+
+}  // namespace
+
+bool CallOperation(std::string_view typeAndOperation, const OperationArgument& argument) {
+    const bool none = std::holds_alternative<std::monostate>(argument);
+    return CallWith(typeAndOperation, &argument, none ? 0 : 1);
+}
+
+bool CallOperation(std::string_view typeAndOperation, const OperationArgument& first,
+                   const OperationArgument& second) {
+    const OperationArgument both[] = {first, second};
+    return CallWith(typeAndOperation, both, 2);
 }
 
 }  // namespace engine

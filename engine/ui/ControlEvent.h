@@ -76,10 +76,10 @@ template <class... Args>
 struct FieldTraits<ControlEvent<Args...>> {
     static constexpr bool holdsRefs = true;
     static void Remap(ControlEvent<Args...>& e, const RemapTable& table) {
-        for (BoundCall& c : e.calls) FieldTraits<Ref<GameObject>>::Remap(c.target, table);
+        for (BoundCall& c : e.calls) RemapBoundCall(c, table);
     }
     static void Visit(const ControlEvent<Args...>& e, const RefVisitor& visitor) {
-        for (const BoundCall& c : e.calls) FieldTraits<Ref<GameObject>>::Visit(c.target, visitor);
+        for (const BoundCall& c : e.calls) VisitBoundCall(c, visitor);
     }
     static void Read(ControlEvent<Args...>& e, const nlohmann::json& j, ReferenceResolver& resolver) {
         if (!j.is_array()) throw ContentError("expected a list of bound calls");

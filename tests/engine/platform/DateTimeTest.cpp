@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <ctime>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/platform/LocalClock.h"
@@ -60,6 +63,25 @@ TEST(DateTimeTest, AddingPastEitherEndStopsThere) {
     EXPECT_EQ(DateTime::MinValue().AddSeconds(-1), DateTime::MinValue());
     EXPECT_EQ(DateTime(2026, 1, 1).AddDays(-1e9), DateTime::MinValue());
     EXPECT_EQ(DateTime::MaxValue().Year(), 9999);
+
+    // Huge spans saturate, and so does turning the most negative one round.
+    const DateTime start(2026, 1, 1);
+    const struct {
+        double seconds;
+        DateTime plus, minus;
+    } huge[] = {
+        {-1e300, DateTime::MinValue(), DateTime::MaxValue()},
+        {1e300, DateTime::MaxValue(), DateTime::MinValue()},
+        {-HUGE_VAL, DateTime::MinValue(), DateTime::MaxValue()},
+    };
+    for (const auto& c : huge) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(start + TimeSpan::FromSeconds(c.seconds), c.plus);
+        EXPECT_EQ(start - TimeSpan::FromSeconds(c.seconds), c.minus);
+    }
+    const TimeSpan most = TimeSpan::FromSeconds(-1e300);
+    EXPECT_EQ(-most, TimeSpan(std::numeric_limits<std::int64_t>::max()));
+    EXPECT_EQ(TimeSpan() - most, TimeSpan(std::numeric_limits<std::int64_t>::max()));
 }
 
 TEST(DateTimeTest, DifferencesGiveSpansWithTotalsAndComponents) {

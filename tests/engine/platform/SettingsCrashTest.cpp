@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
@@ -106,6 +107,70 @@ TEST(SettingsCrashTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewState) {
             << "found " << found << " after " << lastReported;
         EXPECT_TRUE(MatchesState(reopened, found)) << "generation " << found << " is torn";
     }
+}
+
+// The state of one writer's save: every value names the writer and the generation, so a file
+// that mixed two saves matches neither.
+void WriteWriterState(SettingsStore& store, int writer, int generation) {
+    store.DeleteAll();
+    store.SetInt("writer", writer);
+    store.SetInt("generation", generation);
+    for (int key = 0; key < KeysPerState; ++key)
+        store.SetString("text_" + std::to_string(key), TextFor(writer * 1000 + generation, key));
+}
+
+bool IsWholeWriterState(const SettingsStore& store) {
+    const int writer = store.GetInt("writer", -1);
+    const int generation = store.GetInt("generation", -1);
+    if (writer < 0 || generation < 0 || store.size() != KeysPerState + 2u) return false;
+    for (int key = 0; key < KeysPerState; ++key)
+        if (store.GetString("text_" + std::to_string(key)) != TextFor(writer * 1000 + generation, key))
+            return false;
+    return true;
+}
+
+TEST(SettingsCrashTest, RunsSavingIntoOneFolderAtOnceEachInstallAWholeState) {
+    constexpr int Writers = 3;
+    constexpr int SavesEach = 40;
+    testing_support::TempDir dir;
+    const std::filesystem::path file = dir / "settings.json";
+
+    std::vector<pid_t> writers;
+    for (int writer = 0; writer < Writers; ++writer) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SettingsStore store(file);
+            for (int generation = 0; generation < SavesEach; ++generation) {
+                WriteWriterState(store, writer, generation);
+                if (!store.Save()) ::_exit(2);
+            }
+            ::_exit(0);
+        }
+        writers.push_back(child);
+    }
+
+    // Read while they save: every read finds nothing yet or one writer's whole state.
+    int running = Writers;
+    std::string firstFault;
+    while (running > 0) {
+        LogCapture log;
+        SettingsStore reader(file);
+        if (firstFault.empty() && !log.errors().empty()) firstFault = log.errors()[0];
+        if (firstFault.empty() && reader.size() > 0 && !IsWholeWriterState(reader))
+            firstFault = "a torn state";
+        for (pid_t& child : writers) {
+            int status = 0;
+            if (child <= 0 || ::waitpid(child, &status, WNOHANG) != child) continue;
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed: " << status;
+            child = 0;
+            --running;
+        }
+    }
+    EXPECT_EQ(firstFault, "");
+    SettingsStore last(file);
+    EXPECT_TRUE(IsWholeWriterState(last));
+    EXPECT_EQ(last.GetInt("generation"), SavesEach - 1);
 }
 
 }  // namespace

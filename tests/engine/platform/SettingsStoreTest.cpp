@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <fstream>
@@ -237,16 +238,87 @@ TEST(SettingsStoreTest, EarlierFilesMovedAsideAreKept) {
     EXPECT_EQ(log.errors().size(), 2u);
 }
 
-TEST(SettingsStoreTest, AFolderInPlaceOfTheFileIsMovedAside) {
-    testing_support::TempDir dir;
-    const fs::path file = dir / "settings.json";
-    fs::create_directory(file);
-    LogCapture log;
-    SettingsStore store(file);
-    EXPECT_EQ(log.errors().size(), 1u);
-    store.SetInt("Cash", 1);
-    EXPECT_TRUE(store.Save());
-    EXPECT_TRUE(fs::is_regular_file(file));
+// Fails one kind of call with an error, as a broken disk or a denied permission would (tests run
+// as root, which no permission stops).
+class FailingCalls : public FileCalls {
+public:
+    FailingCalls(std::string call, int error) : call_(std::move(call)), error_(error) {}
+
+    int Open(const std::string& path, int flags, mode_t mode) override {
+        return Fails("open") ? -1 : FileCalls::Open(path, flags, mode);
+    }
+    ssize_t Read(int fd, void* buffer, std::size_t size) override {
+        return Fails("read") ? -1 : FileCalls::Read(fd, buffer, size);
+    }
+    int Rename(const std::string& from, const std::string& to) override {
+        return Fails("rename") ? -1 : FileCalls::Rename(from, to);
+    }
+
+private:
+    bool Fails(const char* call) {
+        if (call_ != call) return false;
+        errno = error_;
+        return true;
+    }
+    std::string call_;
+    int error_;
+};
+
+TEST(SettingsStoreTest, AFileThatCannotBeReadIsLeftInPlaceAndNeverSavedOver) {
+    const std::string saved = "{\"int\": {\"Cash\": 5}}";
+    const struct {
+        const char* what;
+        bool folderInPlace;  // else a saved store that the failing call cannot read
+        const char* failingCall;
+        int error;
+        const char* reason;
+    } cases[] = {
+        {"a folder in place of the file", true, "", 0, "Is a directory"},
+        {"permission denied", false, "open", EACCES, "Permission denied"},
+        {"a read error", false, "read", EIO, "Input/output error"},
+        {"a broken file that cannot be moved aside", false, "rename", EACCES, "not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempDir dir;
+        const fs::path file = dir / "settings.json";
+        const std::string content = std::string(c.failingCall) == "rename" ? "broken" : saved;
+        if (c.folderInPlace)
+            fs::create_directory(file);
+        else
+            WriteText(file, content);
+
+        LogCapture log;
+        FailingCalls calls(c.failingCall, c.error);
+        {
+            SettingsStore store(file, calls);
+            EXPECT_EQ(store.size(), 0u);
+            ASSERT_EQ(log.errors().size(), 1u);
+            const std::string error = log.errors()[0];
+            EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+            EXPECT_NE(error.find("starting from defaults"), std::string::npos) << error;
+
+            // Play goes on in memory; saving would lose what the file holds, so it is refused.
+            store.SetInt("Cash", 9);
+            EXPECT_EQ(store.GetInt("Cash"), 9);
+            EXPECT_FALSE(store.Save());
+            EXPECT_FALSE(store.Save());
+            EXPECT_EQ(log.errors().size(), 2u) << "the refusal is reported once";
+        }
+        EXPECT_EQ(fs::exists(dir / "settings.json.corrupt"), false);
+        if (c.folderInPlace) {
+            EXPECT_TRUE(fs::is_directory(file));
+        } else {
+            EXPECT_EQ(ReadText(file), content);
+        }
+        if (!c.folderInPlace && content == saved) {
+            log.Clear();
+            SettingsStore later(file);
+            EXPECT_EQ(later.GetInt("Cash"), 5) << "a later run still finds the progress";
+            EXPECT_TRUE(log.errors().empty());
+        }
+    }
 }
 
 }  // namespace

@@ -123,7 +123,9 @@ TEST_F(ContentLoaderTest, TemplateCopyReferencesItsOwnChildrenAndKeepsOutsideRef
 
     // The copy's button calls the copy's child, not the template's.
     ASSERT_TRUE(copy.GetComponent<engine::Button>()->Press());
-    EXPECT_EQ(lid->gameObject().GetComponent<Probe>()->calls, std::vector<std::string>{"SetCount(9)"});
+    auto* lidProbe = lid->gameObject().GetComponent<Probe>();
+    EXPECT_EQ(lidProbe->calls, (std::vector<std::string>{"SetCount(9)", "Follow(Lid)"}));
+    EXPECT_EQ(lidProbe->followed.get(), &lid->gameObject()) << "a call's reference argument follows the copy";
     EXPECT_TRUE(crate->transform().Find("Lid")->gameObject().GetComponent<Probe>()->calls.empty());
     EXPECT_EQ(templateListenerCalls, 0) << "listeners added by code stay with their own control";
 }
@@ -219,9 +221,90 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
                       "fields": {"onClick": [{"target": "#a", "call": "Probe.SetFlag"}]}}]}]})",
             {"\"A\"", "onClick", "needs an \"arg\""}},
+        BrokenCase{
+            "OneArgumentForTwo",
+            R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
+                      "fields": {"onClick": [{"target": "#a", "call": "Probe.Fade", "arg": 1}]}}]}]})",
+            {"\"A\"", "onClick", "\"Probe.Fade\" takes a number and a number, not 1"}},
+        BrokenCase{
+            "ThreeArgumentsForTwo",
+            R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
+                      "fields": {"onClick": [{"target": "#a", "call": "Probe.Fade", "arg": [1, 2, 3]}]}}]}]})",
+            {"\"A\"", "onClick", "not [1,2,3]"}},
+        BrokenCase{
+            "SecondArgumentOfTheWrongKind",
+            R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
+                      "fields": {"onClick": [{"target": "#a", "call": "Probe.Fade", "arg": [1, "slow"]}]}}]}]})",
+            {"\"A\"", "onClick", "not \"slow\""}},
+        BrokenCase{
+            "ListForOneArgument",
+            R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
+                      "fields": {"onClick": [{"target": "#a", "call": "Probe.SetCount", "arg": [1]}]}}]}]})",
+            {"\"A\"", "onClick", "takes a whole number, not [1]"}},
+        BrokenCase{
+            "ArgumentNamingAnAssetNotInTheLibrary",
+            R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
+                      "fields": {"onClick": [{"target": "#a", "call": "Probe.PlayClip", "arg": "clip:NoSuchTune"}]}}]}]})",
+            {"\"A\"", "onClick", "no clip \"NoSuchTune\""}},
+        BrokenCase{
+            "ArgumentNamingAMissingObject",
+            R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
+                      "fields": {"onClick": [{"target": "#a", "call": "Probe.Follow", "arg": "#ghost"}]}}]}]})",
+            {"\"A\"", "onClick", "Probe.Follow", "\"ghost\""}},
+        BrokenCase{
+            "ArgumentOfTheWrongReferenceType",
+            R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
+                      "fields": {"onClick": [{"target": "#a", "call": "Probe.ShowOn", "arg": ["#a", 1]}]}}]}]})",
+            {"\"A\"", "onClick", "Probe.ShowOn", "type"}},
+        BrokenCase{
+            "TextWhereAReferenceIsWanted",
+            R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
+                      "fields": {"onClick": [{"target": "#a", "call": "Probe.PlayClip", "arg": 5}]}}]}]})",
+            {"\"A\"", "onClick", "expected a reference"}},
         BrokenCase{"InstanceOfAnUnknownTemplate",
                    R"({"objects": [{"name": "A", "children": [{"instance": "template:Nope"}]}]})",
                    {"\"A\"", "Nope"}},
+        BrokenCase{
+            "NumberBeyondADouble",
+            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"speed": 3e633}}]}]})",
+            {"3e633"}},
+        BrokenCase{
+            "WholeNumberBeyondItsField",
+            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": 4294967298}}]}]})",
+            {"\"A\"", "Probe", "count", "4294967298 is out of range"}},
+        BrokenCase{
+            "NegativeWholeNumberBeyondItsField",
+            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": -2147483649}}]}]})",
+            {"\"A\"", "count", "out of range"}},
+        BrokenCase{
+            "EnumNumberWithoutAName",
+            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"mood": 2}}]}]})",
+            {"\"A\"", "mood", "out of range (0 to 1)"}},
+        BrokenCase{
+            "EnumNumberBeyondItsType",
+            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"mood": 4294967296}}]}]})",
+            {"\"A\"", "mood", "out of range"}},
+        BrokenCase{
+            "FloatBeyondItsRange",
+            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"speed": -1e39}}]}]})",
+            {"\"A\"", "speed", "out of range"}},
+        BrokenCase{
+            "VectorPartBeyondAFloat",
+            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"offset": [0, 1e39]}}]}]})",
+            {"\"A\"", "offset", "y: 1e+39 is out of range"}},
+        BrokenCase{"TransformBeyondAFloat",
+                   R"({"objects": [{"name": "A", "transform": {"localPosition": [1e300, 0, 0]}}]})",
+                   {"\"A\"", "localPosition", "out of range"}},
+        BrokenCase{
+            "ArgumentBeyondAWholeNumber",
+            R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
+                      "fields": {"onClick": [{"target": "#a", "call": "Probe.SetCount", "arg": 18446744073709551615}]}}]}]})",
+            {"\"A\"", "onClick", "18446744073709551615 is out of range"}},
+        BrokenCase{
+            "ArgumentBeyondAFloat",
+            R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
+                      "fields": {"onClick": [{"target": "#a", "call": "Probe.SetSpeed", "arg": 1e39}]}}]}]})",
+            {"\"A\"", "onClick", "out of range"}},
         BrokenCase{
             "EnabledOnAPlainComponent",
             R"({"objects": [{"name": "A", "components": [{"type": "RectTransform", "enabled": false}]}]})",
@@ -229,14 +312,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(ContentLoaderTest, MissingSceneFileIsReportedAndTheSceneStays) {
-    engine::ContentLoader(kData).RegisterScene(6, "Missing", "no-such-scene.json");
-    Load(1);
-    engine::LogCapture log;
-    Load(6);
-    ASSERT_EQ(log.errors().size(), 1u);
-    EXPECT_NE(log.errors()[0].find("no-such-scene.json: cannot be read"), std::string::npos)
-        << log.errors()[0];
-    EXPECT_NE(GameObject::Find("Alive"), nullptr);
+    // A name longer than the file system allows cannot name a file either.
+    for (const std::string& file :
+         {std::string("no-such-scene.json"), std::string(300, 'n') + ".json", std::string("data")}) {
+        engine::ContentLoader(CITYDRIVE_SOURCE_DIR "/tests/engine/scene").RegisterScene(6, "Missing", file);
+        Load(1);
+        engine::LogCapture log;
+        Load(6);
+        ASSERT_EQ(log.errors().size(), 1u) << file;
+        EXPECT_NE(log.errors()[0].find(file + ": cannot be read"), std::string::npos) << log.errors()[0];
+        EXPECT_NE(GameObject::Find("Alive"), nullptr);
+    }
 }
 
 TEST_F(ContentLoaderTest, BrokenTemplateFileLeavesTheLibraryAsItWas) {
@@ -284,12 +370,36 @@ TEST_F(ContentLoaderTest, BrokenTemplateFilesAreRefused) {
     }
 }
 
-TEST_F(ContentLoaderTest, ManifestNamesOnlyScenesThatExist) {
+TEST_F(ContentLoaderTest, ManifestNamesOnlyScenesThatExistAtIndicesThatFit) {
+    const std::string tooLong = std::string(300, 'g') + ".json";
+    const struct {
+        const char* what;
+        std::string manifest;
+        std::string mention;
+    } cases[] = {
+        {"a missing file", R"({"scenes": [{"index": 4, "name": "Gone", "file": "gone.json"}]})",
+         "gone.json: cannot be read"},
+        {"a file name too long for the file system",
+         R"({"scenes": [{"index": 4, "name": "Gone", "file": ")" + tooLong + R"("}]})",
+         tooLong + ": cannot be read"},
+        {"an index beyond 32 bits",
+         R"({"scenes": [{"index": 4294967296, "name": "Big", "file": "ok.json"}]})",
+         "manifest.json: scene \"index\": 4294967296 is out of range"},
+    };
     testing_support::TempDir dir;
-    std::ofstream(dir / "manifest.json")
-        << R"({"scenes": [{"index": 4, "name": "Gone", "file": "gone.json"}]})";
-    EXPECT_THROW(engine::ContentLoader(dir.path()).LoadManifest("manifest.json"), engine::ContentError);
+    std::ofstream(dir / "ok.json") << R"({"objects": []})";
+    for (const auto& c : cases) {
+        std::ofstream(dir / "manifest.json") << c.manifest;
+        try {
+            engine::ContentLoader(dir.path()).LoadManifest("manifest.json");
+            ADD_FAILURE() << c.what << " loads";
+        } catch (const engine::ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.mention), std::string::npos) << c.what << ": " << e.what();
+        }
+    }
     EXPECT_FALSE(engine::Scenes().IsRegistered(4));
+    Load(0);
+    EXPECT_NE(GameObject::Find("Root"), nullptr) << "scene 0 is still the one registered before";
 }
 
 TEST_F(ContentLoaderTest, RefusesFilesOutsideTheContentFolder) {

@@ -3,11 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
+#include "engine/scene/AssetLibrary.h"
 #include "engine/scene/ContentLoader.h"
 #include "engine/scene/Controls.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Scrollbar.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "tests/engine/scene/Probe.h"
 #include "tests/support/TestWorld.h"
@@ -22,8 +25,9 @@ class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         scene_test::RegisterProbe();
-        engine::ContentLoader(std::string(CITYDRIVE_SOURCE_DIR) + "/tests/engine/scene/data")
-            .RegisterScene(0, "Controls", "controls.json");
+        const engine::ContentLoader data(std::string(CITYDRIVE_SOURCE_DIR) + "/tests/engine/scene/data");
+        data.LoadAssets("controls-assets.json");
+        data.RegisterScene(0, "Controls", "controls.json");
         engine::Scenes().LoadScene(0);
         world.Frame();
         gm = GameObject::Find("GM")->GetComponent<Probe>();
@@ -45,6 +49,12 @@ TEST_F(ControlsTest, PressingAButtonCallsItsBindingsWithTheirArguments) {
         {"FlagBtn", {"SetFlag(true)"}},
         {"TextBtn", {"SetText(hi)"}},
         {"TwoCallsBtn", {"Go()", "SetCount(-4)"}},
+        {"FadeBtn", {"Fade(1.000000, 0.500000)"}},
+        {"WholeFadeBtn", {"Fade(0.000000, 2.000000)"}},
+        {"ClipBtn", {"PlayClip(click)"}},
+        {"FollowBtn", {"Follow(Caption)"}},
+        {"CaptionBtn", {"ShowOn(Lap 2, 3)"}},
+        {"NoneBtn", {"PlayClip(none)"}},
     };
     for (const auto& c : cases) {
         gm->calls.clear();
@@ -134,6 +144,9 @@ TEST_F(ControlsTest, CallOperationWithUnknownNamesOrArgumentsIsAnError) {
         {"Probe.SetCount", {}, "CallOperation: \"Probe.SetCount\" takes a whole number, not null"},
         {"Probe.SetFlag", 1, "CallOperation: \"Probe.SetFlag\" takes true or false, not 1"},
         {"Probe.Go", true, "CallOperation: \"Probe.Go\" takes no argument, not true"},
+        // A text from outside that is not UTF-8 still makes a message.
+        {"Probe.SetCount", std::string("\xff\xc3("),
+         "CallOperation: \"Probe.SetCount\" takes a whole number, not \"\xEF\xBF\xBD\xEF\xBF\xBD(\""},
     };
     for (const auto& c : cases) {
         engine::LogCapture log;
@@ -141,6 +154,55 @@ TEST_F(ControlsTest, CallOperationWithUnknownNamesOrArgumentsIsAnError) {
         EXPECT_EQ(log.errors(), std::vector<std::string>{c.error}) << c.call;
     }
     EXPECT_TRUE(gm->calls.empty());
+}
+
+TEST_F(ControlsTest, CallOperationPassesTwoArgumentsAndReferences) {
+    auto& clip = engine::Assets().Get<engine::AudioClip>("click");
+    GameObject* caption = GameObject::Find("Caption");
+    EXPECT_TRUE(engine::CallOperation("Probe.Fade", 1, 0.25f));
+    EXPECT_TRUE(engine::CallOperation("Probe.PlayClip", engine::Ref<engine::Object>(&clip)));
+    EXPECT_TRUE(engine::CallOperation("Probe.Follow", engine::Ref<engine::Object>(caption)));
+    EXPECT_TRUE(engine::CallOperation("Probe.ShowOn",
+                                      engine::Ref<engine::Object>(caption->GetComponent<engine::Text>()), 2));
+    EXPECT_EQ(gm->calls,
+              (Calls{"Fade(1.000000, 0.250000)", "PlayClip(click)", "Follow(Caption)", "ShowOn(Lap 2, 2)"}));
+
+    gm->calls.clear();
+    const struct {
+        const char* call;
+        std::vector<engine::OperationArgument> arguments;
+        const char* error;
+    } cases[] = {
+        {"Probe.Fade", {1}, "CallOperation: \"Probe.Fade\" takes a number and a number, not 1"},
+        {"Probe.Fade", {1, true}, "CallOperation: \"Probe.Fade\" takes a number and a number, not 1, true"},
+        {"Probe.SetCount", {1, 2}, "CallOperation: \"Probe.SetCount\" takes a whole number, not 1, 2"},
+        {"Probe.PlayClip",
+         {engine::Ref<engine::Object>(caption)},
+         "CallOperation: \"Probe.PlayClip\" takes a clip (\"clip:Name\"), not \"Caption\""},
+        {"Probe.PlayClip",
+         {std::string("clip:click")},
+         "CallOperation: \"Probe.PlayClip\" takes a clip (\"clip:Name\"), not \"clip:click\""},
+        {"Probe.Follow",
+         {engine::Ref<engine::Object>(&clip)},
+         "CallOperation: \"Probe.Follow\" takes an object (\"#id\"), not \"clip:click\""},
+    };
+    for (const auto& c : cases) {
+        engine::LogCapture log;
+        const bool called = c.arguments.size() == 1
+                                ? engine::CallOperation(c.call, c.arguments[0])
+                                : engine::CallOperation(c.call, c.arguments[0], c.arguments[1]);
+        EXPECT_FALSE(called) << c.error;
+        EXPECT_EQ(log.errors(), std::vector<std::string>{c.error});
+    }
+    EXPECT_TRUE(gm->calls.empty());
+}
+
+TEST_F(ControlsTest, AReferenceArgumentToADestroyedObjectArrivesEmpty) {
+    engine::Destroy(*GameObject::Find("Caption"));
+    world.Frame();
+    EXPECT_TRUE(engine::PressButton("FollowBtn"));
+    EXPECT_TRUE(engine::PressButton("CaptionBtn"));
+    EXPECT_EQ(gm->calls, (Calls{"Follow(none)", "ShowOn(none, 3)"}));
 }
 
 TEST_F(ControlsTest, CallOperationSkipsInactiveAndDisabledComponents) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Color.h"
 #include "engine/core/GameObject.h"
@@ -63,7 +64,11 @@ public:
             .Operation("SetCount", &Probe::SetCount)
             .Operation("SetSpeed", &Probe::SetSpeed)
             .Operation("SetFlag", &Probe::SetFlag)
-            .Operation("SetText", &Probe::SetText);
+            .Operation("SetText", &Probe::SetText)
+            .Operation("Fade", &Probe::Fade)
+            .Operation("PlayClip", &Probe::PlayClip)
+            .Operation("Follow", &Probe::Follow)
+            .Operation("ShowOn", &Probe::ShowOn);
     }
 
     void Awake() override { countAtAwake = count; }
@@ -73,7 +78,22 @@ public:
     void SetSpeed(float v) { calls.push_back("SetSpeed(" + std::to_string(v) + ")"); }
     void SetFlag(bool v) { calls.push_back(std::string("SetFlag(") + (v ? "true" : "false") + ")"); }
     void SetText(std::string v) { calls.push_back("SetText(" + v + ")"); }
+    void Fade(float alpha, float duration) {
+        calls.push_back("Fade(" + std::to_string(alpha) + ", " + std::to_string(duration) + ")");
+    }
+    void PlayClip(engine::Ref<engine::AudioClip> clip) {
+        calls.push_back("PlayClip(" + (clip ? clip->name : std::string("none")) + ")");
+    }
+    void Follow(engine::Ref<engine::GameObject> target) {
+        followed = target;
+        calls.push_back("Follow(" + (target ? target->name : std::string("none")) + ")");
+    }
+    void ShowOn(engine::Ref<engine::Text> caption, int times) {
+        calls.push_back("ShowOn(" + (caption ? caption->text : std::string("none")) + ", " +
+                        std::to_string(times) + ")");
+    }
 
+    engine::Ref<engine::GameObject> followed;
     int countAtAwake = -1;
     std::vector<std::string> calls;
 };
