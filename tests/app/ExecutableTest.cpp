@@ -145,20 +145,26 @@ TEST(Executable, RefusesASaveFolderThatIsAFile) {
 
 TEST(Executable, PlaysAndSavesAndPrintsTheSummaryAndHash) {
     testing_support::TempDir dir;
-    const auto run = RunCitydrive({"--save", (dir / "save").string(), "--seconds", "3", "--print-store"});
+    const std::string record = (dir / "first.jsonl").string();
+    const auto run = RunCitydrive(
+        {"--save", (dir / "save").string(), "--seconds", "3", "--print-store", "--record", record});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("[frame 1 game 0.000 real 0.000] Demo run 1"), std::string::npos) << run.out;
-    EXPECT_EQ(SavedStore(dir / "save")["int"]["DemoRuns"], 1);
-    EXPECT_NE(run.out.find("\"DemoRuns\": 1"), std::string::npos);  // --print-store
+    ASSERT_FALSE(LogLines(run.out).empty());
+    EXPECT_NE(run.out.find("[frame 31 game 0.500 real 0.500] "), std::string::npos) << run.out;
+    EXPECT_NE(Read(record).find("\"object\": \"AcceptButton\""), std::string::npos);  // the autopilot's
+    EXPECT_EQ(SavedStore(dir / "save")["int"]["PrivacyAccepted"], 1);
+    EXPECT_NE(run.out.find("\"PrivacyAccepted\": 1"), std::string::npos);  // --print-store
     EXPECT_NE(LineStartingWith(run.out, "  coins: "), "");
     EXPECT_NE(LineStartingWith(run.out, "  ads shown: "), "");
     EXPECT_EQ(LineStartingWith(run.out, "State hash: ").size(), 12u + 16u);
 
-    // The next run continues from the saved progress.
-    const auto again = RunCitydrive({"--save", (dir / "save").string(), "--seconds", "1", "--quiet"});
+    // The next run continues from the saved progress: the consent is not asked again.
+    const std::string second = (dir / "second.jsonl").string();
+    const auto again =
+        RunCitydrive({"--save", (dir / "save").string(), "--seconds", "3", "--quiet", "--record", second});
     ASSERT_EQ(again.exitCode, 0) << again.err;
     EXPECT_TRUE(LogLines(again.out).empty());  // --quiet
-    EXPECT_EQ(SavedStore(dir / "save")["int"]["DemoRuns"], 2);
+    EXPECT_EQ(Read(second).find("AcceptButton"), std::string::npos);
 }
 
 // The quit-time save is the run's last: when it cannot be written the run has lost progress.
@@ -186,24 +192,29 @@ TEST(Executable, ExitsNonZeroWhenTheLastSaveFails) {
 
 TEST(Executable, SetsACorruptSaveAsideAndPlaysFromDefaults) {
     testing_support::TempDir dir;
-    Write(dir / "save/settings.json", "{\"int\": {\"DemoRuns\": 7");
-    const auto run = RunCitydrive({"--save", (dir / "save").string(), "--seconds", "1"});
+    Write(dir / "save/settings.json", "{\"int\": {\"PrivacyAccepted\": 1, \"Cash\": 7");
+    const std::string record = (dir / "run.jsonl").string();
+    const auto run = RunCitydrive({"--save", (dir / "save").string(), "--seconds", "3", "--record", record});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("could not be read"), std::string::npos) << run.err;
-    EXPECT_EQ(Read(dir / "save/settings.json.corrupt"), "{\"int\": {\"DemoRuns\": 7");
-    EXPECT_EQ(SavedStore(dir / "save")["int"]["DemoRuns"], 1);
+    EXPECT_EQ(Read(dir / "save/settings.json.corrupt"), "{\"int\": {\"PrivacyAccepted\": 1, \"Cash\": 7");
+    // From defaults: the consent is asked (and given) again.
+    EXPECT_NE(Read(record).find("AcceptButton"), std::string::npos);
+    EXPECT_EQ(SavedStore(dir / "save")["int"]["PrivacyAccepted"], 1);
 }
 
 // A run stopped by SIGTERM or SIGINT finishes its frame, quits and saves what only the quit-time
-// save keeps (the seconds played), and exits 0.
+// save keeps (the consent, stored without a flush), and exits 0.
 TEST(Executable, StopsCleanlyOnTermAndInterrupt) {
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
         testing_support::TempDir dir;
+        Write(dir / "accept.jsonl", "{\"t\": 0, \"action\": \"press\", \"object\": \"AcceptButton\"}\n");
         bool sent = false;
-        const auto run = RunCitydrive({"--save", (dir / "save").string(), "--seconds", "100000"},
+        const auto run = RunCitydrive({"--save", (dir / "save").string(), "--seconds", "100000", "--script",
+                                       (dir / "accept.jsonl").string()},
                                       [&](int pid, const std::string& out) {
-                                          if (!sent && out.find("t=2 s:") != std::string::npos) {
+                                          if (!sent && out.find("] Load All Ads") != std::string::npos) {
                                               ::kill(pid, signal);
                                               sent = true;
                                           }
@@ -215,7 +226,7 @@ TEST(Executable, StopsCleanlyOnTermAndInterrupt) {
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NE(run.err.find(signal == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM"),
                   std::string::npos);
-        EXPECT_GE(SavedStore(dir / "save")["int"]["DemoSeconds"].get<int>(), 2);
+        EXPECT_EQ(SavedStore(dir / "save")["int"]["PrivacyAccepted"], 1);
         EXPECT_NE(LineStartingWith(run.out, "State hash: "), "");
     }
 }
@@ -225,10 +236,10 @@ TEST(Executable, KeepsPlayingAndSavesWhenItsOutputIsClosed) {
     testing_support::TempDir dir;
     const auto run =
         RunCitydrive({"--save", (dir / "save").string(), "--seconds", "30"},
-                     [](int, const std::string& out) { return out.find("Demo run") == std::string::npos; });
+                     [](int, const std::string& out) { return out.find("[frame") == std::string::npos; });
     EXPECT_EQ(run.termSignal, 0);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(SavedStore(dir / "save")["int"]["DemoSeconds"], 30);
+    EXPECT_EQ(SavedStore(dir / "save")["int"]["PrivacyAccepted"], 1);
 }
 
 // The stated number of levels was not reached in the time allowed.
@@ -276,8 +287,8 @@ TEST(Executable, AScriptedPauseStopsTheGameUntilItResumes) {
         {"--save", (dir / "save").string(), "--seconds", "6", "--script", (dir / "pause.jsonl").string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(LineStartingWith(run.out, "  game time: "), "  game time: 2.3 s, real time: 6.0 s (simulated)");
-    EXPECT_NE(run.out.find("] t=1 s: car at"), std::string::npos);
-    EXPECT_EQ(run.out.find("] t=3 s: car at"), std::string::npos);
+    for (const std::string& line : LogLines(run.out))
+        EXPECT_EQ(line.find(" real 2."), std::string::npos) << line;
 }
 
 TEST(Executable, HelpPrintsEveryOption) {

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "tests/app/ChildProcess.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using app_tests::LineStartingWith;
+using app_tests::RunCitydrive;
+
+nlohmann::json SavedStore(const std::filesystem::path& folder) {
+    std::ifstream in(folder / "settings.json");
+    return nlohmann::json::parse(in);
+}
+
+// The shipped game played by the autopilot: the consent, the menu's ladder, a rewarded video and
+// the garage, then levels in the city driven on the car's controller, all saved for the next run.
+TEST(ShippedGame, TheAutopilotPlaysFromTheSplashThroughCompletedLevels) {
+    testing_support::TempDir dir;
+    const auto run = RunCitydrive({"--save", (dir / "save").string(), "--missions", "2", "--seconds", "600"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("] Level Completed"), std::string::npos);
+    const nlohmann::json store = SavedStore(dir / "save");
+    EXPECT_EQ(store["int"]["PrivacyAccepted"], 1);
+    EXPECT_GT(store["int"]["Cash"].get<int>(), 0);
+    int levels = 0;
+    for (const char* kind :
+         {"Mission_Parkour", "Mission_MegaRamp", "Mission_PoliceChase", "Mission_CheckPointHunt"})
+        if (store["int"].contains(kind)) levels += store["int"][kind].get<int>();
+    EXPECT_GE(levels, 2);
+    EXPECT_NE(LineStartingWith(run.out, "  levels completed this run: 2"), "");
+
+    // The next run starts past the consent: the splash goes straight to loading.
+    const auto again = RunCitydrive(
+        {"--save", (dir / "save").string(), "--seconds", "20", "--record", (dir / "again.jsonl").string()});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    std::ifstream recorded(dir / "again.jsonl");
+    const std::string actions((std::istreambuf_iterator<char>(recorded)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(actions.find("AcceptButton"), std::string::npos);
+}
+
+// The game's whole session replays from its recording to the same log and the same hash.
+TEST(ShippedGame, ARecordedSessionReplaysExactly) {
+    testing_support::TempDir dir;
+    const std::string record = (dir / "session.jsonl").string();
+    const auto first = RunCitydrive({"--save", (dir / "a").string(), "--seconds", "150", "--record", record});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const auto replay =
+        RunCitydrive({"--save", (dir / "b").string(), "--seconds", "150", "--script", record});
+    ASSERT_EQ(replay.exitCode, 0) << replay.err;
+    EXPECT_EQ(app_tests::LogLines(replay.out), app_tests::LogLines(first.out));
+    EXPECT_EQ(LineStartingWith(replay.out, "State hash: "), LineStartingWith(first.out, "State hash: "));
+}
+
+}  // namespace
