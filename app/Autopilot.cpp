@@ -27,15 +27,16 @@ constexpr float kTurnSpeed = 15;        // kilometres per hour with the wheel at
 constexpr int kCarsToLookAt = 5;  // the garage's cars, looked at once each visit
 
 // The kinds the levels panel offers, by the button that picks each.
-constexpr std::string_view kKindButtons[] = {"MegaRampButton", "PoliceChaseButton", "CheckPointHuntButton"};
+constexpr std::string_view kKindButtons[] = {"MegaRampButton", "PoliceChaseButton", "RacingButton",
+                                             "CheckPointHuntButton"};
 
 constexpr std::string_view kStartPointSuffix = "StartPoint";  // the city's mission start points
 constexpr int kLevelsPerCityVisit = 3;                        // then back to the menu for another kind
 
 // In the city, the buttons of the panels that interrupt play, in the order a player would take
 // them (the level-complete panel is handled on its own).
-constexpr std::string_view kCityButtons[] = {"AcceptOfferButton", "RestartButton", "StartMissionButton",
-                                             "ResumeButton", "EnterCarButton"};
+constexpr std::string_view kCityButtons[] = {"AcceptOfferButton", "RestartButton",  "StartMissionButton",
+                                             "ResumeButton",      "EnterCarButton", "RaceExitButton"};
 
 bool Pressable(std::string_view name) {
     engine::GameObject* o = engine::GameObject::Find(name);

@@ -44,6 +44,22 @@ TEST(ShippedGame, TheAutopilotPlaysFromTheSplashThroughCompletedLevels) {
     EXPECT_EQ(actions.find("AcceptButton"), std::string::npos);
 }
 
+// A kind per menu visit: the third is a race, driven through its checkpoints to the results,
+// which the autopilot leaves for free roam.
+TEST(ShippedGame, TheAutopilotRacesToTheResultsAndLeaves) {
+    testing_support::TempDir dir;
+    const std::string record = (dir / "race.jsonl").string();
+    const auto run =
+        RunCitydrive({"--save", (dir / "save").string(), "--seconds", "370", "--record", record});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::ifstream in(record);
+    const std::string actions((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto racing = actions.find("\"object\": \"RacingButton\"");
+    ASSERT_NE(racing, std::string::npos);
+    EXPECT_NE(actions.find("\"object\": \"RaceExitButton\"", racing), std::string::npos);
+    EXPECT_EQ(SavedStore(dir / "save")["int"]["SelectedMission"], 0);  // left through ExitRace
+}
+
 // The game's whole session replays from its recording to the same log and the same hash.
 TEST(ShippedGame, ARecordedSessionReplaysExactly) {
     testing_support::TempDir dir;
