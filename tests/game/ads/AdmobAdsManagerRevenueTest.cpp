@@ -73,8 +73,14 @@ TEST(AdmobAdsManagerRevenueTest, TheRevenueIsWrittenAsTheShortestPlainNumber) {
         double revenue;
         const char* line;
     };
-    for (const Case c : {Case{0.02, "[Firebase] Rewarded revenue logged: $0.02 from SimNet"},
-                         Case{1.5, "[Firebase] Rewarded revenue logged: $1.5 from SimNet"}}) {
+    for (const Case c :
+         {Case{0.02, "[Firebase] Rewarded revenue logged: $0.02 from SimNet"},
+          Case{1.5, "[Firebase] Rewarded revenue logged: $1.5 from SimNet"},
+          Case{1e-05, "[Firebase] Rewarded revenue logged: $0.00001 from SimNet"},
+          Case{0.0000123, "[Firebase] Rewarded revenue logged: $0.0000123 from SimNet"},
+          Case{2.5e-7, "[Firebase] Rewarded revenue logged: $0.00000025 from SimNet"},
+          Case{0.1 + 0.2, "[Firebase] Rewarded revenue logged: $0.30000000000000004 from SimNet"},
+          Case{1e15, "[Firebase] Rewarded revenue logged: $1000000000000000 from SimNet"}}) {
         AdTestWorld world;
         AdmobAdsManager* manager = world.LoadSceneWithAdManager(AdTestWorld::kCityScene);
         ASSERT_NE(manager, nullptr);
