@@ -92,6 +92,41 @@ TEST(AdmobAdsManagerRevenueTest, TheRevenueIsWrittenAsTheShortestPlainNumber) {
     }
 }
 
+TEST(AdmobAdsManagerRevenueTest, TheImpressionIsDescribedByItsAdInformationSentAsItComes) {
+    struct Case {
+        void (AdmobAdsManager::*handler)(const std::string&, const packages::ads::AdInfo&);
+        const char* adFormat;
+        const char* networkName;
+        const char* unitInInfo;
+    };
+    const Case cases[] = {
+        {&AdmobAdsManager::OnInterstitialRevenuePaidEvent, "Interstitial", "Net", "unit-of-the-impression"},
+        {&AdmobAdsManager::OnRewardedAdRevenuePaidEvent, "Rewarded", "Net", "unit-of-the-impression"},
+        {&AdmobAdsManager::OnInterstitialRevenuePaidEvent, "Interstitial", "", ""},
+        {&AdmobAdsManager::OnRewardedAdRevenuePaidEvent, "Rewarded", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.adFormat) + " from \"" + c.networkName + "\"");
+        AdTestWorld world;
+        AdmobAdsManager* manager = world.LoadSceneWithAdManager(AdTestWorld::kCityScene);
+        ASSERT_NE(manager, nullptr);
+        packages::ads::AdInfo info;
+        info.networkName = c.networkName;
+        info.adUnitIdentifier = c.unitInInfo;
+        info.revenue = 0.5;
+        (manager->*c.handler)("unit-named-by-the-event", info);
+        ASSERT_EQ(world.events().events().size(), 1u);
+        EXPECT_EQ(world.events().events()[0].parameters, (std::vector<Parameter>{
+                                                             {"ad_platform", "AppLovin"},
+                                                             {"ad_source", c.networkName},
+                                                             {"ad_unit_name", c.unitInInfo},
+                                                             {"ad_format", c.adFormat},
+                                                             {"value", 0.5},
+                                                             {"currency", "USD"},
+                                                         }));
+    }
+}
+
 // A world whose analytics collection is off until a start-up turns it on.
 class AnalyticsStartupWorld : public AdTestWorld {
 public:
