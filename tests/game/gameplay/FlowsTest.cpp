@@ -163,6 +163,16 @@ TEST_F(Flows, AFlashRisesAndFallsUnclampedOnGameTime) {
     EXPECT_EQ(city.flashImage().color.r, 1);
 }
 
+TEST_F(Flows, AFlashTakesUpANewSpeedAtItsNextStep) {
+    city.flashImage().color.a = 0;
+    city.monitor().StartCoroutine(gm().Flash());
+    world.Frames(2);
+    const float before = city.flashImage().color.a;
+    gm().flashSpeed = 10;
+    world.Frame();
+    EXPECT_NEAR(city.flashImage().color.a - before, 10.0f / 60, 1e-4f);
+}
+
 TEST_F(Flows, AFlashRunsTenTimesSlowerInTheSlowMotionAndStandsStillWhilePaused) {
     gm().LevelCompleted();
     world.Frame();
