@@ -186,3 +186,42 @@ TEST_F(AdHooks,
 }
 
 }  // namespace
+
+namespace {
+
+// Without an ad manager both sequences still hold the overlay and the flag, on real time: the
+// game is stopped throughout.
+TEST(InterstitialSequencesWithoutAds, HoldTheOverlayAndTheFlagForTheirRealTimeLengths) {
+    struct Case {
+        const char* sequence;
+        void (game::GameManager::*start)();
+        double overlayUntil;  // real-time seconds; 0: never shown
+        double flagUntil;
+    };
+    const Case cases[] = {
+        {"with the loading overlay", &game::GameManager::ShowInterstitialCall, 3.0, 3.3},
+        {"without it", &game::GameManager::ShowInterstitialNoLoading, 0, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sequence);
+        testing_support::TestWorld world;
+        City city(world);
+        city.Load();
+        game::GameManager& gm = city.game();
+        engine::Time::SetTimeScale(0);
+        (gm.*c.start)();
+        (gm.*c.start)();  // dropped while the first runs
+        double t = 0;
+        const auto runTo = [&](double until) {
+            world.RunFor(until - t);
+            t = until;
+        };
+        for (const double at : {0.1, 1.9, 2.1, 2.9, 3.1, 3.2, 3.4}) {
+            runTo(at);
+            EXPECT_EQ(gm.loadingPanel->activeSelf(), at < c.overlayUntil) << at << " s";
+            EXPECT_EQ(gm.isAdShowing, at < c.flagUntil) << at << " s";
+        }
+    }
+}
+
+}  // namespace
