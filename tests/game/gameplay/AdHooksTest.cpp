@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 
 #include "engine/core/Time.h"
 #include "game/ads/AdmobAdsManager.h"
@@ -164,6 +166,41 @@ TEST_F(AdHooks, AGrantAddsToTheStoredBalanceOrStartsItWhenAbsent) {
     EXPECT_EQ(keys::Cash.Read(store), 75);
     gm().RewardGranted(25);
     EXPECT_EQ(keys::Cash.Read(store), 100);
+}
+
+TEST_F(AdHooks, ARewardEarnedAfterTheCityWasReloadedStillReachesTheBalance) {
+    Launch(NoOffers());
+    engine::SettingsStore& store = world.platform().settings;
+    keys::Cash.Write(store, 20);
+    gm().OnClickRewardedVideo(150);
+    world.Frame();
+    ASSERT_EQ(world.network().showingFormat(), packages::ads::AdFormat::Rewarded);
+    gm().RestartGame();
+    world.Frames(2);
+    ASSERT_EQ(city->cityBuilds(), 2) << "a new city with a new manager";
+    world.network().WatchToEnd();
+    world.RunFor(1);
+    EXPECT_EQ(keys::Cash.Read(store), 170);
+}
+
+TEST_F(AdHooks, AGrantIsHeldToTheRangeOfTheStoredBalance) {
+    struct Case {
+        std::int32_t balance;
+        std::int32_t amount;
+        std::int32_t after;
+    };
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    const Case cases[] = {
+        {20, -5, 15}, {kMax - 1, 5, kMax}, {kMax, kMax, kMax}, {kMin + 1, -5, kMin}, {kMax, kMin, -1},
+    };
+    Launch(NoOffers());
+    engine::SettingsStore& store = world.platform().settings;
+    for (const Case& c : cases) {
+        keys::Cash.Write(store, c.balance);
+        gm().RewardGranted(c.amount);
+        EXPECT_EQ(keys::Cash.Read(store), c.after) << c.balance << " + " << c.amount;
+    }
 }
 
 TEST_F(AdHooks,
