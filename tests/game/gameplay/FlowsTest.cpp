@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -101,6 +103,39 @@ TEST(FlowsReload, RestartAndExitPressedTwiceReloadTheCityOnce) {
         // The reloaded city starts the requested mission again, or roams free.
         EXPECT_EQ(caseCity.game().isMissionRunning, c.selectedMissionAfter != 0);
         EXPECT_FALSE(caseCity.game().isRestarting);
+    }
+}
+
+// Only the way out of a race flushes at once; these writes wait for the next flush.
+TEST(FlowsSaving, TheQueueAGrantAndAReachedTargetAreStoredWithoutAFlush) {
+    struct Case {
+        std::string_view key;
+        std::function<void(City&)> act;
+    };
+    const Case cases[] = {
+        {keys::MissionQueue.name, [](City&) {}},  // generated at start-up
+        {keys::Cash.name, [](City& c) { c.game().RewardGranted(75); }},
+        {keys::RewardUnlockedIndex.name, [](City&) {}},  // 6 km saved: the second target
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        testing_support::TempDir saves;
+        engine::PlatformOptions options = testing_support::TestWorld::DefaultOptions();
+        options.saveFolder = saves.path();
+        testing_support::TestWorld caseWorld(options);
+        engine::SettingsStore& store = caseWorld.platform().settings;
+        keys::TotalTraveled.Write(store, 6);
+        City caseCity(caseWorld);
+        caseCity.Load();
+        c.act(caseCity);
+        caseWorld.Frames(3);
+        ASSERT_TRUE(store.HasKey(c.key));
+        const auto onDisk = [&] {
+            return engine::SettingsStore(saves / engine::Platform::SettingsFileName).HasKey(c.key);
+        };
+        EXPECT_FALSE(onDisk());
+        store.Save();
+        EXPECT_TRUE(onDisk());
     }
 }
 
