@@ -132,6 +132,29 @@ TEST(PeriodicInterstitial, ComesEveryNinetyRealSecondsUnlessPausedSlowedOrAnOffe
     }
 }
 
+TEST_F(AdHooks, ThePeriodKeepsItsPhaseOverOtherInterstitialsAndASkippedOneIsNotMadeUp) {
+    Launch(NoOffers());
+    const auto onScreenWithin = [&](double seconds) {
+        return world.RunUntil([&] { return InterstitialOnScreen(); }, seconds);
+    };
+    world.RunFor(50);
+    gm().ShowInterstitialCall();  // on screen 52.5 s in
+    ASSERT_TRUE(onScreenWithin(2.6));
+    CloseAd();
+    EXPECT_FALSE(onScreenWithin(89.8 - 52.6)) << "the period is not restarted by that one";
+    EXPECT_TRUE(onScreenWithin(0.4)) << "90 s";
+    CloseAd();
+
+    world.RunFor(175 - 90.1);
+    gm().Pause(true);  // the pause's own, on screen 177.5 s in
+    ASSERT_TRUE(onScreenWithin(2.6));
+    CloseAd();
+    world.RunFor(185 - 177.6);
+    gm().Pause(false);  // the 180 s one was skipped while paused
+    EXPECT_FALSE(onScreenWithin(269.8 - 185)) << "nothing made up after the pause";
+    EXPECT_TRUE(onScreenWithin(0.4)) << "270 s";
+}
+
 TEST_F(AdHooks, ARewardedVideoWatchedToTheEndGrantsItsCoinsOnceAndOneClosedEarlyGrantsNothing) {
     Launch(NoOffers());
     engine::SettingsStore& store = world.platform().settings;
