@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/SettingsStore.h"
@@ -68,6 +69,21 @@ TEST_F(Flows, StartingAfterAFailureHidesTheCompletionAndMissionPanelsButNotTheFa
     EXPECT_TRUE(gm().levelFailedPanel->activeSelf());
     EXPECT_TRUE(gm().isMissionRunning);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+}
+
+TEST_F(Flows, WithoutALevelRunnerAStartedMissionRunsInTheCarWithNoLevel) {
+    engine::Destroy(city.runner().gameObject());
+    world.Frame();
+    ASSERT_FALSE(game::MissionManager::Instance);
+    gm().OpenMissionPanel(MissionType::Parkour);
+    gm().StartMission();
+    world.Frame();
+    EXPECT_TRUE(gm().isMissionRunning);
+    EXPECT_TRUE(gm().isCarOn);
+    EXPECT_FALSE(gm().missionPanel->activeSelf());
+    EXPECT_FALSE(GameObject::Find("LevelA"));
+    EXPECT_FALSE(GameObject::Find("LevelB"));
+    EXPECT_TRUE(gm().isAdShowing) << "the interstitial is still asked for";
 }
 
 TEST(FlowsReload, RestartAndExitPressedTwiceReloadTheCityOnce) {
