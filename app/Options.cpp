@@ -17,7 +17,7 @@ constexpr std::string_view kUsage =
     "  --save DIR          where progress is saved (default: $XDG_DATA_HOME/citydrive or\n"
     "                      ~/.local/share/citydrive)\n"
     "  --seed N            seed of the game's and the ad network's randomness (default 1)\n"
-    "  --seconds S         stop after S seconds of simulated real time (default 25)\n"
+    "  --seconds S         stop after S seconds of simulated real time (default 150)\n"
     "  --missions N        stop once N levels are completed (at most an hour unless --seconds)\n"
     "  --network on|off    whether the device has a network at launch (default on)\n"
     "  --culture NAME      the device's culture, e.g. en-US (default: invariant)\n"

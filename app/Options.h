@@ -33,7 +33,7 @@ struct AppOptions {
     bool autopilot = false;  // also play by the autopilot alongside a script
     bool help = false;
 
-    static constexpr double kDefaultSeconds = 25;      // without --seconds or --missions
+    static constexpr double kDefaultSeconds = 150;     // without --seconds or --missions
     static constexpr double kMissionTimeLimit = 3600;  // with --missions and no --seconds
 
     // Whether the autopilot plays: always without a script, alongside one only when asked.
