@@ -2,8 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -30,15 +29,24 @@ public:
 
 private:
     using Key = std::pair<const Collider*, const Collider*>;
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const {
-            const auto a = reinterpret_cast<std::uintptr_t>(k.first);
-            const auto b = reinterpret_cast<std::uintptr_t>(k.second);
-            return std::hash<std::uintptr_t>()(a * 31 + b);
+    // A total order on keys (pointers compared through std::less), for the sorted tables below.
+    struct KeyLess {
+        bool operator()(const Key& l, const Key& r) const {
+            const std::less<const Collider*> less;
+            if (l.first != r.first) return less(l.first, r.first);
+            return less(l.second, r.second);
         }
+    };
+    // One contact point of this step, as Bullet listed it.
+    struct Hit {
+        Key key;
+        std::uint32_t order;   // position in Bullet's listing
+        float distance;        // metres; negative when the shapes overlap
+        ContactPoint contact;  // normal towards key.first
     };
     struct Touch {
         Key key;
+        std::uint32_t firstOrder;            // Bullet's listing position of the pair's first point
         float minDistance;                   // metres; negative when the shapes overlap
         std::vector<ContactPoint> contacts;  // the touching points, normals towards key.first
     };
@@ -49,14 +57,18 @@ private:
         std::vector<ContactPoint> contacts;  // normals towards `first`
     };
     static bool IsTriggerPair(const Key& k);
+    bool Touching(const Key& k) const;
     void SendCollision(Collider& receiver, Collider& other, const std::vector<ContactPoint>& contacts,
                        float normalSign);
 
-    std::vector<Touch> touches_;  // the first touchCount_ are this step's; kept to reuse their storage
+    // Every table below is cleared and refilled each step, keeping its storage, so that a steady
+    // scene allocates nothing here.
+    std::vector<Hit> hits_;
+    std::vector<Touch> touches_;  // the first touchCount_ are this step's, sorted by key
     std::size_t touchCount_ = 0;
-    std::unordered_map<Key, std::size_t, KeyHash> touchIndex_;
-    std::vector<Key> active_;  // in the order the pairs started
-    std::unordered_set<Key, KeyHash> activeSet_;
+    std::vector<std::size_t> touchOrder_;  // this step's touches in the order Bullet found them
+    std::vector<Key> active_;              // in the order the pairs started
+    std::vector<Key> activeSorted_;        // the same pairs, sorted by key
     std::vector<Key> nextActive_;
     std::vector<Event> events_;
     Collision scratch_;
