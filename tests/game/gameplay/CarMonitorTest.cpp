@@ -152,6 +152,25 @@ TEST(CarMonitorRewardsLookup, TheDistanceComponentOfAnActiveObjectIsFoundEvenWhe
     }
 }
 
+TEST(CarMonitorWithoutGameManager, TheFrameUpdateMeasuresAndShowsNothing) {
+    testing_support::TestWorld world;
+    City city(world);
+    city.Load();
+    world.RunFor(1);
+    game::PlayerCarManager& monitor = city.monitor();
+    engine::Rigidbody& body = city.carBody();
+    engine::Destroy(city.game().gameObject());
+    world.Frame();
+    ASSERT_FALSE(game::GameManager::Instance);
+    const std::string shown = city.travelLabel().text;
+    const float covered = monitor.totalDistance;
+    keys::TotalTraveled.Write(world.platform().settings, 4.0f);
+    body.SetPosition({250, 0.6f, 0});
+    world.Frames(3);
+    EXPECT_EQ(monitor.totalDistance, covered);
+    EXPECT_EQ(city.travelLabel().text, shown);
+}
+
 TEST(CarMonitorWithoutRewards, DistanceIsStillMeasuredAndSavedWithoutADisplay) {
     testing_support::TestWorld world;
     City city(world, CityOptions{.withRewards = false});

@@ -199,6 +199,19 @@ TEST_F(LevelTriggers, WithoutALevelRunnerACheckpointIsPassedButNeitherKeptAsTheR
     EXPECT_EQ(city.flashImage().color.a, 0);
 }
 
+TEST_F(LevelTriggers, WithoutALevelRunnerTheFinishOnlySwitchesItselfOff) {
+    Start(MissionType::Parkour);
+    GameObject& finish = city.LevelPart("Finish");
+    engine::Destroy(city.runner().gameObject());
+    world.Frame();
+    city.DriveInto(finish);
+    EXPECT_FALSE(finish.activeSelf());
+    EXPECT_TRUE(city.game().isMissionRunning);
+    EXPECT_FALSE(city.game().levelCompletePanel->activeSelf());
+    EXPECT_EQ(log.Count("Level Completed"), 0u);
+    EXPECT_FALSE(store.HasKey("Mission_Parkour"));
+}
+
 TEST_F(LevelTriggers, AStartPointOpensItsMissionPanelForThePlayerAndClosesItWithTheClosingAnimation) {
     GameObject& panel = *city.game().missionPanel;
     city.WalkTo(City::kStartPoint - Vector3{0, 1, 0});
