@@ -1,10 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/support/AllocationCounter.h"
 #include "bench/support/Ratio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -66,7 +64,7 @@ void SettleAds(engine::Engine& e) {
 }
 
 // One frame of the menu with the ad manager, its SDKs and every format loaded, against the same
-// frame without them. allocations_per_frame counts the manager's frames only.
+// frame without them; allocs_per_call counts the heap allocations of the manager's frames.
 void BM_SteadyFrameWithAdManager(benchmark::State& state) {
     engine::LogCapture quiet;
     engine::Engine withoutAds(Options());
@@ -75,17 +73,8 @@ void BM_SteadyFrameWithAdManager(benchmark::State& state) {
     engine::Engine withAds(Options());
     SettleAds(withAds);
 
-    std::uint64_t allocations = 0;
     bench_support::RunAgainstBaseline(
-        state,
-        [&] {
-            const std::uint64_t before = bench_support::AllocationCount();
-            withAds.Frame(kFrame);
-            allocations += bench_support::AllocationCount() - before;
-        },
-        [&] { withoutAds.Frame(kFrame); });
-    state.counters["allocations_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+        state, [&] { withAds.Frame(kFrame); }, [&] { withoutAds.Frame(kFrame); });
 }
 
 }  // namespace

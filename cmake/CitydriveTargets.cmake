@@ -7,6 +7,10 @@ if(CITYDRIVE_SANITIZE)
                                                      -fno-sanitize-recover=undefined)
   target_link_options(citydrive_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(CITYDRIVE_FUZZ)
+  # Coverage for libFuzzer in every library; only the fuzz programs link its main.
+  target_compile_options(citydrive_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 
 # citydrive_folder_library(<target> <folder> [DEPS ...])
 # Every .cpp below <folder> belongs to <target>; headers are included as "<folder>/Name.h"

@@ -2,7 +2,6 @@
 
 #include <btBulletDynamicsCommon.h>
 #include <algorithm>
-#include <cstddef>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/BulletMath.h"
@@ -16,21 +15,14 @@ bool ContactTracker::IsTriggerPair(const Key& k) {
     return k.first->builtTrigger_ || k.second->builtTrigger_;
 }
 
-bool ContactTracker::Touching(const Key& k) const {
-    const auto begin = touches_.begin();
-    const auto end = begin + static_cast<std::ptrdiff_t>(touchCount_);
-    const auto it =
-        std::lower_bound(begin, end, k, [](const Touch& t, const Key& key) { return KeyLess()(t.key, key); });
-    return it != end && it->key == k;
-}
-
 void ContactTracker::Update(btCollisionDispatcher& dispatcher) {
-    hits_.clear();
-    std::uint32_t order = 0;
+    touchCount_ = 0;
+    touchIndex_.Clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
+        if (n == 0) continue;
         for (int j = 0; j < n; ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
             const Collider* a = PhysicsWorld::ColliderOf(*m->getBody0(), p.m_index0);
@@ -42,66 +34,64 @@ void ContactTracker::Update(btCollisionDispatcher& dispatcher) {
                 std::swap(a, b);
                 sign = -1;
             }
-            const Vector3 point = FromBullet((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
-            hits_.push_back(
-                {{a, b}, order++, p.getDistance(), {point, FromBullet(p.m_normalWorldOnB) * sign}});
+            const Key key{a, b};
+            const auto [index, inserted] =
+                touchIndex_.TryEmplace(key, static_cast<std::uint32_t>(touchCount_));
+            if (inserted) {
+                if (touchCount_ == touches_.size()) touches_.emplace_back();
+                Touch& t = touches_[touchCount_++];
+                t.key = key;
+                t.minDistance = p.getDistance();
+                t.contacts.clear();
+            }
+            Touch& t = touches_[index];
+            t.minDistance = std::min(t.minDistance, p.getDistance());
+            if (p.getDistance() <= 0) {
+                const Vector3 point = FromBullet((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
+                t.contacts.push_back({point, FromBullet(p.m_normalWorldOnB) * sign});
+            }
         }
     }
-
-    // Gather each pair's points, in Bullet's order within the pair.
-    std::sort(hits_.begin(), hits_.end(), [](const Hit& l, const Hit& r) {
-        if (l.key != r.key) return KeyLess()(l.key, r.key);
-        return l.order < r.order;
-    });
-    touchCount_ = 0;
-    for (std::size_t i = 0; i < hits_.size();) {
-        if (touchCount_ == touches_.size()) touches_.emplace_back();
-        Touch& t = touches_[touchCount_++];
-        t.key = hits_[i].key;
-        t.firstOrder = hits_[i].order;
-        t.minDistance = hits_[i].distance;
-        t.contacts.clear();
-        for (; i < hits_.size() && hits_[i].key == t.key; ++i) {
-            t.minDistance = std::min(t.minDistance, hits_[i].distance);
-            if (hits_[i].distance <= 0) t.contacts.push_back(hits_[i].contact);
-        }
-    }
-    touchOrder_.resize(touchCount_);
-    for (std::size_t i = 0; i < touchCount_; ++i) touchOrder_[i] = i;
-    std::sort(touchOrder_.begin(), touchOrder_.end(),
-              [&](std::size_t l, std::size_t r) { return touches_[l].firstOrder < touches_[r].firstOrder; });
 
     nextActive_.clear();
-    events_.clear();
-    for (const std::size_t i : touchOrder_) {
-        const Touch& t = touches_[i];
-        const bool was = std::binary_search(activeSorted_.begin(), activeSorted_.end(), t.key, KeyLess());
+    eventCount_ = 0;
+    for (std::size_t i = 0; i < touchCount_; ++i) {
+        Touch& t = touches_[i];
+        const bool was = activeSet_.Contains(t.key);
         if (!was && t.minDistance > 0) continue;
         nextActive_.push_back(t.key);
         if (was) continue;
-        Event e{IsTriggerPair(t.key) ? Event::TriggerEnter : Event::CollisionEnter,
-                const_cast<Collider*>(t.key.first),
-                const_cast<Collider*>(t.key.second),
-                {}};
+        Event& e = NextEvent(IsTriggerPair(t.key) ? Event::TriggerEnter : Event::CollisionEnter, t.key);
         if (e.kind == Event::CollisionEnter) e.contacts = t.contacts;
-        events_.push_back(std::move(e));
     }
     for (const Key& k : active_) {
-        if (Touching(k)) continue;
-        if (IsTriggerPair(k))
-            events_.push_back(
-                {Event::TriggerExit, const_cast<Collider*>(k.first), const_cast<Collider*>(k.second), {}});
+        if (touchIndex_.Contains(k)) continue;
+        if (IsTriggerPair(k)) NextEvent(Event::TriggerExit, k);
     }
     // Pairs that began this step go after those that went on, in the order Bullet found them.
     active_.swap(nextActive_);
-    activeSorted_.assign(active_.begin(), active_.end());
-    std::sort(activeSorted_.begin(), activeSorted_.end(), KeyLess());
+    RebuildActiveSet();
+}
+
+ContactTracker::Event& ContactTracker::NextEvent(Event::Kind kind, const Key& key) {
+    if (eventCount_ == events_.size()) events_.emplace_back();
+    Event& e = events_[eventCount_++];
+    e.kind = kind;
+    e.first = const_cast<Collider*>(key.first);
+    e.second = const_cast<Collider*>(key.second);
+    e.contacts.clear();
+    return e;
+}
+
+void ContactTracker::RebuildActiveSet() {
+    activeSet_.Clear();
+    for (const Key& k : active_) activeSet_.TryEmplace(k, 0);
 }
 
 void ContactTracker::Forget(const Collider& c) {
-    const auto involves = [&](const Key& k) { return k.first == &c || k.second == &c; };
-    std::erase_if(active_, involves);
-    std::erase_if(activeSorted_, involves);
+    const auto removed =
+        std::erase_if(active_, [&](const Key& k) { return k.first == &c || k.second == &c; });
+    if (removed > 0) RebuildActiveSet();
 }
 
 namespace {
@@ -137,7 +127,7 @@ void ContactTracker::SendCollision(Collider& receiver, Collider& other,
 
 void ContactTracker::Dispatch() {
     // Handlers may add or remove colliders; the queue is ours until the next Update.
-    for (std::size_t i = 0; i < events_.size(); ++i) {
+    for (std::size_t i = 0; i < eventCount_; ++i) {
         Event& e = events_[i];
         Collider* a = e.first.get();
         Collider* b = e.second.get();

@@ -2,11 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <utility>
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/physics/ColliderPairIndex.h"
 #include "engine/physics/Collision.h"
 
 class btCollisionDispatcher;
@@ -28,25 +27,9 @@ public:
     void Forget(const Collider& c);
 
 private:
-    using Key = std::pair<const Collider*, const Collider*>;
-    // A total order on keys (pointers compared through std::less), for the sorted tables below.
-    struct KeyLess {
-        bool operator()(const Key& l, const Key& r) const {
-            const std::less<const Collider*> less;
-            if (l.first != r.first) return less(l.first, r.first);
-            return less(l.second, r.second);
-        }
-    };
-    // One contact point of this step, as Bullet listed it.
-    struct Hit {
-        Key key;
-        std::uint32_t order;   // position in Bullet's listing
-        float distance;        // metres; negative when the shapes overlap
-        ContactPoint contact;  // normal towards key.first
-    };
+    using Key = ColliderPairIndex::Key;
     struct Touch {
         Key key;
-        std::uint32_t firstOrder;            // Bullet's listing position of the pair's first point
         float minDistance;                   // metres; negative when the shapes overlap
         std::vector<ContactPoint> contacts;  // the touching points, normals towards key.first
     };
@@ -57,20 +40,19 @@ private:
         std::vector<ContactPoint> contacts;  // normals towards `first`
     };
     static bool IsTriggerPair(const Key& k);
-    bool Touching(const Key& k) const;
+    void RebuildActiveSet();
+    Event& NextEvent(Event::Kind kind, const Key& key);
     void SendCollision(Collider& receiver, Collider& other, const std::vector<ContactPoint>& contacts,
                        float normalSign);
 
-    // Every table below is cleared and refilled each step, keeping its storage, so that a steady
-    // scene allocates nothing here.
-    std::vector<Hit> hits_;
-    std::vector<Touch> touches_;  // the first touchCount_ are this step's, sorted by key
+    std::vector<Touch> touches_;  // the first touchCount_ are this step's; kept to reuse their storage
     std::size_t touchCount_ = 0;
-    std::vector<std::size_t> touchOrder_;  // this step's touches in the order Bullet found them
-    std::vector<Key> active_;              // in the order the pairs started
-    std::vector<Key> activeSorted_;        // the same pairs, sorted by key
+    ColliderPairIndex touchIndex_;  // this step's touching pairs, to their place in touches_
+    std::vector<Key> active_;       // in the order the pairs started
+    ColliderPairIndex activeSet_;   // the pairs of active_, as they stood at the last step
     std::vector<Key> nextActive_;
-    std::vector<Event> events_;
+    std::vector<Event> events_;  // the first eventCount_ are this step's; kept to reuse their storage
+    std::size_t eventCount_ = 0;
     Collision scratch_;
 };
 

@@ -57,9 +57,9 @@ void CarSelectionManager::Start() {
 
 void CarSelectionManager::Update() {
     const float t = std::clamp(engine::Time::deltaTime() * statSmoothSpeed, 0.0f, 1.0f);
-    ShowStat(currentSpeed_, targetSpeed_, t, speedFill, speedText);
-    ShowStat(currentAcceleration_, targetAcceleration_, t, accelerationFill, accelerationText);
-    ShowStat(currentHandling_, targetHandling_, t, handlingFill, handlingText);
+    ShowStat(currentSpeed, targetSpeed, t, speedFill, speedText);
+    ShowStat(currentAcceleration, targetAcceleration, t, accelerationFill, accelerationText);
+    ShowStat(currentHandling, targetHandling, t, handlingFill, handlingText);
 }
 
 const CarStats* CarSelectionManager::StatsOf(int index) const {
@@ -73,24 +73,24 @@ bool CarSelectionManager::IsCarUnlocked(int index) const {
 }
 
 void CarSelectionManager::UpdateCarSelection() {
-    for (std::size_t i = 0; i < cars.size(); ++i) SetActive(cars[i], static_cast<int>(i) == currentCarIndex_);
+    for (std::size_t i = 0; i < cars.size(); ++i) SetActive(cars[i], static_cast<int>(i) == currentCarIndex);
 
-    const CarStats* stats = StatsOf(currentCarIndex_);
+    const CarStats* stats = StatsOf(currentCarIndex);
     if (stats) {
         if (engine::Text* name = carNameText.get()) name->text = stats->carName;
-        targetSpeed_ = stats->speed;
-        targetAcceleration_ = stats->acceleration;
-        targetHandling_ = stats->handling;
+        targetSpeed = stats->speed;
+        targetAcceleration = stats->acceleration;
+        targetHandling = stats->handling;
     }
 
-    const bool unlocked = IsCarUnlocked(currentCarIndex_);
+    const bool unlocked = IsCarUnlocked(currentCarIndex);
     SetActive(lockPanel, !unlocked);
     SetActive(unlockWithCoinsBtn, !unlocked);
     SetActive(drivebutton, unlocked);
 
     engine::SettingsStore& store = engine::Platform::Current().settings;
     if (unlocked) {
-        SavedKeys::SelectedCar.Write(store, currentCarIndex_);
+        SavedKeys::SelectedCar.Write(store, currentCarIndex);
         store.Save();
         return;
     }
@@ -99,26 +99,25 @@ void CarSelectionManager::UpdateCarSelection() {
 }
 
 void CarSelectionManager::NextCar() {
-    ++currentCarIndex_;
-    if (currentCarIndex_ >= static_cast<int>(cars.size())) currentCarIndex_ = 0;
+    ++currentCarIndex;
+    if (currentCarIndex >= static_cast<int>(cars.size())) currentCarIndex = 0;
     UpdateCarSelection();
 }
 
 void CarSelectionManager::PreviousCar() {
-    --currentCarIndex_;
-    // An empty list keeps car 0 rather than naming a car before the first.
-    if (currentCarIndex_ < 0) currentCarIndex_ = std::max(static_cast<int>(cars.size()) - 1, 0);
+    --currentCarIndex;
+    if (currentCarIndex < 0) currentCarIndex = static_cast<int>(cars.size()) - 1;
     UpdateCarSelection();
 }
 
 void CarSelectionManager::UnlockWithCoins() {
-    const CarStats* stats = StatsOf(currentCarIndex_);
+    const CarStats* stats = StatsOf(currentCarIndex);
     if (!stats) return;
     engine::SettingsStore& store = engine::Platform::Current().settings;
     const int balance = SavedKeys::Cash.Read(store);
     if (balance < stats->coinPrice) return;
     SavedKeys::Cash.Write(store, balance - stats->coinPrice);
-    SavedKeys::CarUnlocked.Write(store, currentCarIndex_, 1);
+    SavedKeys::CarUnlocked.Write(store, currentCarIndex, 1);
     // Finds the car unlocked, selects it and flushes the balance and the unlock with it.
     UpdateCarSelection();
 }

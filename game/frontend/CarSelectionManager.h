@@ -19,6 +19,11 @@ class CarSelectionManager : public engine::Behaviour {
 public:
     std::vector<engine::Ref<engine::GameObject>> cars;  // display models, in car index order
     std::vector<CarStats> carStatsList;                 // one per car, same order as cars
+
+private:
+    int currentCarIndex = 0;  // the car shown; never taken from "SelectedCar"
+
+public:
     engine::Ref<engine::GameObject> lockPanel;
     engine::Ref<engine::Text> priceText;
     engine::Ref<engine::GameObject> unlockWithCoinsBtn;
@@ -32,6 +37,15 @@ public:
     engine::Ref<engine::Text> handlingText;
     float statSmoothSpeed = 2;  // per second: the fraction of the way a bar moves each second
 
+private:
+    float targetSpeed = 0;  // stats of the shown car, 0 to 100
+    float targetAcceleration = 0;
+    float targetHandling = 0;
+    float currentSpeed = 0;  // what the bars show now
+    float currentAcceleration = 0;
+    float currentHandling = 0;
+
+public:
     static void Reflect(engine::Reflector<CarSelectionManager>& r);
 
     void Start() override;
@@ -44,18 +58,10 @@ public:
     // Redraws the panel for the shown car and selects it when it is unlocked.
     void UpdateCarSelection();
 
-    int currentCarIndex() const { return currentCarIndex_; }
+    int shownCarIndex() const { return currentCarIndex; }
 
 private:
     const CarStats* StatsOf(int index) const;
-
-    int currentCarIndex_ = 0;  // never taken from "SelectedCar"
-    float targetSpeed_ = 0;
-    float targetAcceleration_ = 0;
-    float targetHandling_ = 0;
-    float currentSpeed_ = 0;
-    float currentAcceleration_ = 0;
-    float currentHandling_ = 0;
 };
 
 }  // namespace game

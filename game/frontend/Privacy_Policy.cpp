@@ -90,8 +90,8 @@ engine::Routine Privacy_Policy::Load_Next_Scene() {
         timer += dt;
         const float loaded = std::clamp(load->progress / kHeldBackProgress, 0.0f, 1.0f);
         const float target = std::min(loaded, timer / minimumLoadTime);
-        displayedProgress_ += (target - displayedProgress_) * std::clamp(dt * smoothSpeed, 0.0f, 1.0f);
-        ShowProgress(displayedProgress_);
+        displayedProgress += (target - displayedProgress) * std::clamp(dt * smoothSpeed, 0.0f, 1.0f);
+        ShowProgress(displayedProgress);
 
         if (timer >= kBannersAt && !bannerShown) {
             bannerShown = true;

@@ -36,12 +36,12 @@ public:
     void Url_Open(std::string url_call);
     engine::Routine Load_Next_Scene();
 
-    float displayedProgress() const { return displayedProgress_; }
+    float shownProgress() const { return displayedProgress; }
 
 private:
-    void ShowProgress(float progress);
+    float displayedProgress = 0;  // 0 to 1: what the display shows, easing towards its target
 
-    float displayedProgress_ = 0;
+    void ShowProgress(float progress);
 };
 
 }  // namespace game

@@ -30,7 +30,7 @@ void RewardedButton::Reflect(engine::Reflector<RewardedButton>& r) {
 
 void RewardedButton::Init(int index, RewardedButtonManager* mgr) {
     buttonIndex = index;
-    manager_ = mgr;
+    manager = mgr;
     if (engine::Button* button = myButton.get()) {
         button->onClick.AddListener([self = engine::Ref<RewardedButton>(this)] {
             if (RewardedButton* b = self.get()) b->OnClick();
@@ -39,7 +39,7 @@ void RewardedButton::Init(int index, RewardedButtonManager* mgr) {
 }
 
 void RewardedButton::UpdateButtonVisual() {
-    const RewardedButtonManager* mgr = manager_.get();
+    const RewardedButtonManager* mgr = manager.get();
     if (!mgr) return;
     const bool completed = mgr->IsCompleted(buttonIndex);
     const bool current = mgr->IsCurrentReward(buttonIndex);
@@ -56,7 +56,7 @@ void RewardedButton::OnClick() {
     AdmobAdsManager* ads = AdmobAdsManager::Instance.get();
     if (!ads) return;
     // Only the reward claims: a video that is not ready, closed early or failed changes nothing.
-    ads->ShowRewardedVideo([mgr = manager_, index = buttonIndex] {
+    ads->ShowRewardedVideo([mgr = manager, index = buttonIndex] {
         if (RewardedButtonManager* m = mgr.get()) m->CompleteReward(index);
     });
 }

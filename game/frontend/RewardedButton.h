@@ -33,7 +33,7 @@ public:
     void OnClick();
 
 private:
-    engine::Ref<RewardedButtonManager> manager_;
+    engine::Ref<RewardedButtonManager> manager;
 };
 
 }  // namespace game

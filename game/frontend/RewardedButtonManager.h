@@ -22,13 +22,12 @@ class RewardedButton;
 // "ButtonUnlockTime_" + step); claim moments are the culture's general date-time text.
 class RewardedButtonManager : public engine::Behaviour {
 public:
-    static constexpr std::string_view UnlockKey = SavedKeys::ButtonUnlocked.prefix;
-    static constexpr std::string_view TimeKey = SavedKeys::ButtonUnlockTime.prefix;
-
     engine::Ref<engine::Text> globalTimerText;
     std::vector<engine::Ref<RewardedButton>> rewardButtons;  // ladder order; position = step index
     std::vector<int> rewardAmounts;                          // coins by step; a missing entry pays 0
     engine::Listeners<int> OnRewardClaimed;                  // with the coins paid, after each claim
+    static constexpr std::string_view UnlockKey = SavedKeys::ButtonUnlocked.prefix;
+    static constexpr std::string_view TimeKey = SavedKeys::ButtonUnlockTime.prefix;
 
     static void Reflect(engine::Reflector<RewardedButtonManager>& r);
 

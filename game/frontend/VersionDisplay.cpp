@@ -6,8 +6,8 @@
 namespace game {
 
 void VersionDisplay::Start() {
-    versionText_ = GetComponent<engine::Text>();
-    engine::Text* label = versionText_.get();
+    versionText = GetComponent<engine::Text>();
+    engine::Text* label = versionText.get();
     if (!label) return;
     label->text = textBeforeVersionCode;
     label->text += engine::Application::version();

@@ -21,7 +21,7 @@ public:
     void Start() override;
 
 private:
-    engine::Ref<engine::Text> versionText_;  // found when first started
+    engine::Ref<engine::Text> versionText;  // found when first started
 };
 
 }  // namespace game

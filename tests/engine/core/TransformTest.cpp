@@ -57,6 +57,36 @@ TEST_F(TransformTest, AxesFollowTheRotation) {
     ExpectNear(child->transform().InverseTransformDirection({2, 0, 0}), {0, 0, 2});
 }
 
+TEST_F(TransformTest, AChildTurnsWithItsParentAboutEveryAxis) {
+    // The parent's turn applies after the child's own, whatever the axes.
+    const struct {
+        const char* what;
+        Vector3 parentEuler, childEuler;
+        Vector3 forward, up, right, offsetAt;  // the child's axes and its (0, 0, 1) offset, in the world
+    } cases[] = {
+        {"parent pitched, child yawed", {90, 0, 0}, {0, 90, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, -1, 0}},
+        {"parent rolled, child pitched", {0, 0, 90}, {90, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 0, 1}},
+        {"parent yawed, child rolled", {0, 90, 0}, {0, 0, 90}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        parent->transform().SetParent(nullptr);
+        child->transform().SetParent(nullptr);
+        parent->transform().SetPositionAndRotation({0, 0, 0}, Quaternion::Euler(c.parentEuler));
+        child->transform().SetParent(&parent->transform(), false);
+        child->transform().localPosition = {0, 0, 1};
+        child->transform().localRotation = Quaternion::Euler(c.childEuler);
+
+        ExpectNear(child->transform().forward(), c.forward);
+        ExpectNear(child->transform().up(), c.up);
+        ExpectNear(child->transform().right(), c.right);
+        ExpectNear(child->transform().position(), c.offsetAt);
+        // The world rotation reads back as the same turn.
+        ExpectNear(Quaternion::Euler(child->transform().eulerAngles()) * Vector3(1, 2, 3),
+                   child->transform().rotation() * Vector3(1, 2, 3));
+    }
+}
+
 TEST_F(TransformTest, LocalEulerAnglesAreReportedFrom0To360) {
     struct Case {
         Vector3 set;

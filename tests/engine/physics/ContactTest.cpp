@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,33 @@ TEST(CollisionTest, RestingContactEntersOnce) {
     box.AddComponent<engine::Rigidbody>();
     scene.Steps(2000);  // 10 s of settling and sleeping
     EXPECT_EQ(log.lines, (Lines{"hit:Untagged"}));
+}
+
+TEST(CollisionTest, ASettlingStackEntersOncePerPairWhileItsContactsShift) {
+    // Three crates dropped a little off square onto each other: as they settle, their contact
+    // points come and go and move, but each pair stays in contact.
+    PhysicsScene scene(0.005f);
+    scene.Ground();
+    const struct {
+        const char* tag;
+        Vector3 position;
+        float yaw;  // degrees
+    } crates[] = {{"A", {0, 0.55f, 0}, 0}, {"B", {0.15f, 1.62f, 0.1f}, 12}, {"C", {-0.1f, 2.7f, 0.05f}, -20}};
+    std::vector<ContactLog*> logs;
+    for (const auto& c : crates) {
+        auto& crate = scene.Box(std::string("crate ") + c.tag, c.position, {1, 1, 1}, false, c.tag);
+        crate.transform().SetRotation(engine::Quaternion::Euler(0, c.yaw, 0));
+        logs.push_back(&crate.AddComponent<ContactLog>());
+        crate.AddComponent<engine::Rigidbody>();
+    }
+    scene.Steps(1200);  // 6 s of landing, settling and sleeping
+
+    const Lines expected[] = {{"hit:B", "hit:Untagged"}, {"hit:A", "hit:C"}, {"hit:B"}};
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        Lines heard = logs[i]->lines;
+        std::sort(heard.begin(), heard.end());
+        EXPECT_EQ(heard, expected[i]) << "crate " << crates[i].tag;
+    }
 }
 
 TEST(RaycastTest, HitsSolidsAndOnlyOptionallyTriggers) {

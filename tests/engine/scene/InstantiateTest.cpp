@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/Instantiate.h"
@@ -82,6 +85,32 @@ TEST_F(InstantiateTest, InternalReferencesFollowTheCopyAndOutsideOnesStay) {
     EXPECT_EQ(linker->wheel.get(), wheel) << "the template is untouched";
 }
 
+TEST_F(InstantiateTest, ReferencesBetweenChildrenFollowTheCopy) {
+    // A component below the root pointing at a sibling, its component and a list entry.
+    engine::GameObject& axle = engine::GameObject::Create("axle", car);
+    auto& held = axle.AddComponent<Linker>();
+    held.wheel = wheel;
+    held.wheelPivot = &wheel->transform();
+    held.spawnPoint = spawn;
+    held.self = &held;
+    held.slots = {Slot{wheel, 1}};
+
+    engine::GameObject& copy = engine::Instantiate(*car);
+    engine::GameObject* copiedWheel =
+        copy.transform().Find("wheel") ? &copy.transform().Find("wheel")->gameObject() : nullptr;
+    engine::GameObject* copiedAxle =
+        copy.transform().Find("axle") ? &copy.transform().Find("axle")->gameObject() : nullptr;
+    ASSERT_NE(copiedWheel, nullptr);
+    ASSERT_NE(copiedAxle, nullptr);
+    auto* copied = copiedAxle->GetComponent<Linker>();
+    EXPECT_EQ(copied->wheel.get(), copiedWheel);
+    EXPECT_EQ(copied->wheelPivot.get(), &copiedWheel->transform());
+    EXPECT_EQ(copied->self.get(), copied);
+    EXPECT_EQ(copied->slots.at(0).target.get(), copiedWheel);
+    EXPECT_EQ(copied->spawnPoint.get(), spawn);
+    EXPECT_EQ(held.wheel.get(), wheel) << "the template is untouched";
+}
+
 TEST_F(InstantiateTest, CopiesOfACopyAreIndependent) {
     engine::GameObject& first = engine::Instantiate(*car);
     engine::GameObject& second = engine::Instantiate(first);
@@ -138,6 +167,40 @@ TEST(ReferenceTest, AbsentAfterDestroyAndNeverReusedByALaterObject) {
     for (int i = 0; i < 100; ++i)
         next.LoadScene(i, [](engine::Scene&) { engine::GameObject::Create("new"); });
     EXPECT_FALSE(stale);
+}
+
+TEST(ReferenceTest, AHandleToADestroyedObjectNeverReachesTheObjectMadeInItsPlace) {
+    testing_support::TestWorld world;
+    world.LoadScene(0, [](engine::Scene&) {});
+    engine::GameObject& old = engine::GameObject::Create("old");
+    Linker& oldComponent = old.AddComponent<Linker>();
+    const engine::Ref<engine::GameObject> staleObject = &old;
+    const engine::Ref<Linker> staleComponent = &oldComponent;
+    const std::uint32_t freedSlots[] = {old.slotIndex(), oldComponent.slotIndex()};
+    engine::Destroy(old);
+    world.Frame();
+    EXPECT_FALSE(staleObject);
+    EXPECT_FALSE(staleComponent);
+
+    // Make objects until the freed places are taken again.
+    std::vector<const engine::Object*> made;
+    auto reused = [&] {
+        int found = 0;
+        for (const std::uint32_t slot : freedSlots)
+            for (const engine::Object* o : made) found += o->slotIndex() == slot ? 1 : 0;
+        return found == 2;
+    };
+    for (int i = 0; i < 1000 && !reused(); ++i) {
+        engine::GameObject& o = engine::GameObject::Create("new");
+        made.push_back(&o);
+        made.push_back(&o.transform());
+        made.push_back(&o.AddComponent<Linker>());
+    }
+    ASSERT_TRUE(reused()) << "no later object took the destroyed one's place";
+    EXPECT_FALSE(staleObject);
+    EXPECT_FALSE(staleComponent);
+    EXPECT_EQ(staleObject.get(), nullptr);
+    EXPECT_EQ(staleComponent.get(), nullptr);
 }
 
 TEST(FindTest, OnlyActiveObjectsAreFound) {

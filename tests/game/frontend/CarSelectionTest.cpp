@@ -83,7 +83,7 @@ protected:
 
 TEST_F(CarSelectionTest, ThePanelStartsAtCarZeroWhateverWasSelectedAndSelectsItWhenUnlocked) {
     Open([](engine::SettingsStore& s) { s.SetInt("SelectedCar", 3); });
-    EXPECT_EQ(manager->currentCarIndex(), 0);
+    EXPECT_EQ(manager->shownCarIndex(), 0);
     EXPECT_EQ(ShownModels(), std::vector<int>{0});
     EXPECT_EQ(TextOf("CarName"), "Hatch");
     EXPECT_EQ(store().GetInt("SelectedCar"), 0);
@@ -103,12 +103,12 @@ TEST_F(CarSelectionTest, NextAndPreviousWrapAroundTheList) {
         {0, true, 1}, {2, true, 3}, {3, true, 0}, {0, false, 3}, {3, false, 2}, {1, false, 0},
     };
     for (const Case& c : cases) {
-        while (manager->currentCarIndex() != c.from) manager->NextCar();
+        while (manager->shownCarIndex() != c.from) manager->NextCar();
         if (c.next)
             manager->NextCar();
         else
             manager->PreviousCar();
-        EXPECT_EQ(manager->currentCarIndex(), c.to) << "from " << c.from;
+        EXPECT_EQ(manager->shownCarIndex(), c.to) << "from " << c.from;
         EXPECT_EQ(ShownModels(), std::vector<int>{c.to});
         EXPECT_EQ(TextOf("CarName"), manager->carStatsList[static_cast<std::size_t>(c.to)].carName);
     }
@@ -212,6 +212,33 @@ TEST_F(CarSelectionTest, TheBarsEaseOnScaledTimeAndTheLabelsFollowTheCurrentValu
     world.Frame();
     EXPECT_GT(speedBar.fillAmount(), 0.40f);
     EXPECT_LT(speedBar.fillAmount(), 0.95f);
+}
+
+TEST(CarSelectionWithoutCars, PreviousStepsToTheIndexBeforeTheFirstWhichNamesNoCarAndSelectsNothing) {
+    testing_support::TestWorld world;
+    world.platform().settings.SetInt("CarUnlocked_0", 1);
+    world.LoadScene(1, [](engine::Scene&) {
+        auto& m = GameObject::Create("CarSelection").AddComponent<CarSelectionManager>();
+        m.lockPanel = &GameObject::Create("Lock");
+        m.drivebutton = &GameObject::Create("DriveButton");
+    });
+    world.Frame();
+    auto* m = engine::FindObjectOfType<CarSelectionManager>();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(world.platform().settings.GetInt("SelectedCar"), 0);
+
+    world.platform().settings.SetInt("SelectedCar", 2);
+    m->PreviousCar();
+    EXPECT_EQ(m->shownCarIndex(), -1);
+    EXPECT_TRUE(GameObject::Find("Lock"));
+    EXPECT_FALSE(GameObject::Find("DriveButton"));
+    m->UnlockWithCoins();
+    EXPECT_EQ(world.platform().settings.GetInt("SelectedCar"), 2) << "no car there to select";
+    EXPECT_FALSE(world.platform().settings.HasKey("CarUnlocked_-1"));
+
+    m->NextCar();
+    EXPECT_EQ(m->shownCarIndex(), 0);
+    EXPECT_TRUE(GameObject::Find("DriveButton"));
 }
 
 class CoinsTextTest : public ::testing::Test {

@@ -141,7 +141,7 @@ TEST_F(PrivacySplashTest, TheDisplayFollowsElapsedTimeOverTheMinimumLoadTimeEven
         float previous = 0;
         for (;;) {
             world.Frame();
-            const float shown = splash->displayedProgress();
+            const float shown = splash->shownProgress();
             const double elapsed = world.time().time - loopFrom;
             // The ten seconds are up: the display is set full, apart from the eased value.
             if (splash->progressCircle->fillAmount() != shown) break;
@@ -153,7 +153,9 @@ TEST_F(PrivacySplashTest, TheDisplayFollowsElapsedTimeOverTheMinimumLoadTimeEven
             previous = shown;
         }
         EXPECT_NEAR(world.time().time - loopFrom, 10, 2 * kFrame);
-        if (c.minimumLoadTime == 3) EXPECT_GT(previous, 0.99f) << "long since caught up";
+        if (c.minimumLoadTime == 3) {
+            EXPECT_GT(previous, 0.99f) << "long since caught up";
+        }
         EXPECT_FLOAT_EQ(splash->progressCircle->fillAmount(), 1);
         EXPECT_EQ(splash->progressText->text, "100%");
         world.RunFor(0.9);

@@ -130,7 +130,9 @@ protected:
             const bool ring = b.selectorRing->gameObject().activeSelf();
             EXPECT_NE(tick, b.lockImage->gameObject().activeSelf());
             EXPECT_EQ(ring, b.myButton->interactable);
-            if (b.currentHighlightObject) EXPECT_EQ(ring, b.currentHighlightObject->activeSelf());
+            if (b.currentHighlightObject) {
+                EXPECT_EQ(ring, b.currentHighlightObject->activeSelf());
+            }
             const std::string& sprite = b.buttonImage->sprite->name;
             EXPECT_EQ(sprite, tick ? "claimed" : ring ? "current" : "locked");
             out += tick ? 'C' : ring ? 'N' : '-';

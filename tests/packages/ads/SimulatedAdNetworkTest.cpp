@@ -6,6 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "packages/ads/MediationSdk.h"
 #include "tests/support/TestWorld.h"
@@ -105,6 +108,45 @@ TEST(SimulatedAdNetwork, AnswersARequestMadeInsideAFrameCountingFromThatFrame) {
     EXPECT_EQ(requester.answers, 0);
     world.Frame();
     EXPECT_EQ(requester.answers, 1);
+}
+
+// Asks for one ad from its first update and notes the frames of the request and the answer.
+class UpdateRequester : public engine::Behaviour {
+public:
+    void Update() override {
+        if (requestedFrame >= 0) return;
+        requestedFrame = Frame();
+        requestedAt = engine::Engine::Current().time().realtime;
+        SimulatedAdNetwork::Current().RequestLoad(AdFormat::Interstitial, "unit", [this](const LoadResult&) {
+            answeredFrame = Frame();
+            answeredAt = engine::Engine::Current().time().realtime;
+        });
+    }
+    static long long Frame() { return static_cast<long long>(engine::Engine::Current().time().frameCount); }
+
+    long long requestedFrame = -1, answeredFrame = -1;
+    double requestedAt = 0, answeredAt = 0;
+};
+
+TEST(SimulatedAdNetwork, AnswersARequestFromABehavioursUpdateAfterItsFullLatency) {
+    // Behaviours update before the network in each frame: the request must still count its
+    // latency from the frame it was made in, not from the network's last update.
+    TestWorld world;
+    auto& network = SimulatedAdNetwork::Current();
+    auto config = Quick();
+    config.fillRate = 1;
+    config.loadLatency = 10 * TestWorld::kFrame;
+    network.Configure(config);
+    world.Frames(3);
+    UpdateRequester* requester = nullptr;
+    world.LoadScene(0, [&](engine::Scene&) {
+        requester = &engine::GameObject::Create("requester").AddComponent<UpdateRequester>();
+    });
+    world.Frames(30);
+    ASSERT_GE(requester->requestedFrame, 0);
+    ASSERT_GE(requester->answeredFrame, 0);
+    EXPECT_EQ(requester->answeredFrame - requester->requestedFrame, 10);
+    EXPECT_GE(requester->answeredAt - requester->requestedAt, config.loadLatency - 1e-9);
 }
 
 TEST(SimulatedAdNetwork, FailsLoadsWithNoNetworkWhileNoneIsReachable) {

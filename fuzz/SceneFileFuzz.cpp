@@ -1,0 +1,13 @@
+// A scene file: it loads, or fails with one ContentError; what loads can be written out.
+#include <cstdint>
+
+#include "engine/core/Reflection.h"
+#include "engine/scene/StateDump.h"
+#include "fuzz/support/FuzzWorld.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::WriteInput("scene.json", fuzz::AsText(data, size));
+    fuzz::FuzzWorld world;
+    if (world.LoadScene("scene.json")) engine::JsonText(engine::DumpState());
+    return 0;
+}
