@@ -21,7 +21,7 @@ bool ScriptRecorder::Open(const std::filesystem::path& file, std::string& error)
 void ScriptRecorder::Record(const ScriptAction& action) {
     if (!file_) return;
     const std::string line = FormatScriptLine(action) + "\n";
-    if (std::fputs(line.c_str(), file_) < 0) failed_ = true;
+    if (std::fputs(line.c_str(), file_) < 0 || std::fflush(file_) != 0) failed_ = true;
 }
 
 bool ScriptRecorder::Close() {

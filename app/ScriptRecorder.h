@@ -8,8 +8,8 @@
 
 namespace citydrive_app {
 
-// Writes what a run did as a session script, one line per action as it is carried out, so the
-// file holds everything up to the moment a run stops, however it stops.
+// Writes what a run did as a session script, one line per action as it is carried out and
+// flushed at once, so the file holds everything up to the moment a run stops, however it stops.
 class ScriptRecorder {
 public:
     ScriptRecorder() = default;
