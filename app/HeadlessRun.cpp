@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,16 +50,14 @@ AdsShown CountAds(const packages::ads::SimulatedAdNetwork& network) {
             network.shownCount(AdFormat::Banner), network.shownCount(AdFormat::AppOpen)};
 }
 
-}  // namespace
-
-int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err) {
-    const auto wallStart = std::chrono::steady_clock::now();
-
+// Everything a run needs before the engine starts, checked so that bad input stops it before
+// anything is saved. Returns the exit status when the run cannot go on.
+std::optional<int> Prepare(const AppOptions& options, std::FILE* err, std::vector<ScriptAction>& script,
+                           ScriptRecorder& recorder) {
     if (const auto problem = PrepareSaveFolder(options.saveFolder)) {
         Problem(err, *problem);
         return kExitBadInput;
     }
-    std::vector<ScriptAction> script;
     if (options.script) {
         try {
             script = ReadScript(*options.script);
@@ -73,7 +72,6 @@ int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err) {
         Problem(err, e.what());
         return kExitBadInput;
     }
-    ScriptRecorder recorder;
     if (options.record) {
         std::string why;
         if (!recorder.Open(*options.record, why)) {
@@ -81,17 +79,26 @@ int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err) {
             return kExitBadInput;
         }
     }
+    return std::nullopt;
+}
 
-    const std::filesystem::path storeFile = options.saveFolder / engine::Platform::SettingsFileName;
-    RunFigures figures;
-    figures.startStore = ReadSavedStore(storeFile);
-    TimedLog log(out, err, options.quiet);
-    RunState state;
-    bool saved = true;
+// What a played run leaves for its report.
+struct Played {
     bool sceneBuilt = true;
-    int missionsDone = 0;
+    bool saved = true;
     int stopSignal = 0;
+    int missionsDone = 0;
     engine::TimeState lastTime;
+    RunState state;
+    RunFigures figures;
+};
+
+// The frame loop from scene 0 until the time limit, the missions, a quit or a stop signal; then
+// the application quits and saves and the engine is torn down. Throws ContentProblem when the
+// content can no longer be loaded (nothing is saved then).
+Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, ScriptRecorder& recorder,
+            TimedLog& log) {
+    Played run;
     std::size_t errorsBeforeTeardown = 0;
     {
         engine::Engine engine(PlatformFor(options));
@@ -109,7 +116,7 @@ int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err) {
         engine.scenes().LoadScene(0);
         engine.Frame(0);  // the load happens at the end of the first frame
         log.Flush(engine.time());
-        sceneBuilt = engine.scenes().activeBuildIndex() == 0;
+        run.sceneBuilt = engine.scenes().activeBuildIndex() == 0;
 
         CompletionCounter counter(platform.settings);
         Autopilot autopilot;
@@ -127,9 +134,9 @@ int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err) {
             player.Apply(stamped, now);
             recorder.Record(stamped);
         };
-        while (sceneBuilt) {
-            stopSignal = StopSignal();
-            if (stopSignal || platform.application.quitRequested()) break;
+        while (run.sceneBuilt) {
+            run.stopSignal = StopSignal();
+            if (run.stopSignal || platform.application.quitRequested()) break;
             if (now + kTimeTolerance >= limit) break;
             if (options.missions && counter.total() >= *options.missions) break;
 
@@ -153,27 +160,47 @@ int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err) {
             log.Flush(engine.time());
             counter.Observe(platform.settings);
         }
-        missionsDone = counter.total();
+        run.missionsDone = counter.total();
 
-        if (sceneBuilt) {
+        if (run.sceneBuilt) {
             platform.application.Quit();  // saves the settings
             log.Flush(engine.time());
             // A failed save leaves the store unsaved, so this tries once more and says how it went.
-            saved = platform.settings.Save();
+            run.saved = platform.settings.Save();
             log.Flush(engine.time());
         }
-        CaptureScene(state);
+        CaptureScene(run.state);
         for (int i = 0; i < game::MissionTypeCount; ++i)
-            figures.completedThisRun[i] = counter.completed(static_cast<game::MissionType>(i));
-        figures.ads = CountAds(network);
-        lastTime = engine.time();
+            run.figures.completedThisRun[i] = counter.completed(static_cast<game::MissionType>(i));
+        run.figures.ads = CountAds(network);
+        run.lastTime = engine.time();
         errorsBeforeTeardown = log.errorCount();
     }
     // The engine saved once more after its scenes went away (what they wrote while going).
-    log.Flush(lastTime);
-    if (log.SawErrorSince(errorsBeforeTeardown, "Settings file", "could not be saved")) saved = false;
+    log.Flush(run.lastTime);
+    if (log.SawErrorSince(errorsBeforeTeardown, "Settings file", "could not be saved")) run.saved = false;
+    return run;
+}
 
-    if (!sceneBuilt) {
+}  // namespace
+
+int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    std::vector<ScriptAction> script;
+    ScriptRecorder recorder;
+    if (const auto status = Prepare(options, err, script, recorder)) return *status;
+
+    const std::filesystem::path storeFile = options.saveFolder / engine::Platform::SettingsFileName;
+    const nlohmann::json startStore = ReadSavedStore(storeFile);
+    TimedLog log(out, err, options.quiet);
+    Played run;
+    try {
+        run = Play(options, script, recorder, log);
+    } catch (const ContentProblem& e) {
+        Problem(err, e.what());
+        return kExitBadInput;
+    }
+    if (!run.sceneBuilt) {
         Problem(err,
                 "scene 0 of " + options.contentFolder.string() + " could not be built; nothing was played");
         return kExitFailed;
@@ -183,25 +210,27 @@ int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err) {
         return kExitFailed;
     }
 
-    state.store = ReadSavedStore(storeFile);
-    figures.endStore = state.store;
-    figures.gameTime = lastTime.time;
-    figures.realTime = lastTime.realtime;
+    RunFigures& figures = run.figures;
+    run.state.store = ReadSavedStore(storeFile);
+    figures.startStore = startStore;
+    figures.endStore = run.state.store;
+    figures.gameTime = run.lastTime.time;
+    figures.realTime = run.lastTime.realtime;
     figures.wallTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    if (options.printStore) std::fputs((state.store.dump(2) + "\n").c_str(), out);
+    if (options.printStore) std::fputs((run.state.store.dump(2) + "\n").c_str(), out);
     std::fputs(FormatSummary(figures).c_str(), out);
-    std::fputs(("State hash: " + HashOf(state) + "\n").c_str(), out);
+    std::fputs(("State hash: " + HashOf(run.state) + "\n").c_str(), out);
     std::fflush(out);
 
-    if (stopSignal)
-        Problem(err, std::string("stopped by ") + (stopSignal == SIGINT ? "SIGINT" : "SIGTERM") +
-                         (saved ? "; progress saved" : ""));
-    if (!saved) {
+    if (run.stopSignal)
+        Problem(err, std::string("stopped by ") + (run.stopSignal == SIGINT ? "SIGINT" : "SIGTERM") +
+                         (run.saved ? "; progress saved" : ""));
+    if (!run.saved) {
         Problem(err, "progress could not be saved to " + storeFile.string());
         return kExitFailed;
     }
-    if (options.missions && missionsDone < *options.missions) {
-        Problem(err, engine::Format::Int(missionsDone) + " of " + engine::Format::Int(*options.missions) +
+    if (options.missions && run.missionsDone < *options.missions) {
+        Problem(err, engine::Format::Int(run.missionsDone) + " of " + engine::Format::Int(*options.missions) +
                          " levels completed before the time limit of " +
                          engine::Format::General(options.TimeLimit()) + " s");
         return kExitFailed;
