@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "tests/app/ChildProcess.h"
 #include "tests/support/TempDir.h"
@@ -58,6 +59,46 @@ TEST(ShippedGame, TheAutopilotRacesToTheResultsAndLeaves) {
     ASSERT_NE(racing, std::string::npos);
     EXPECT_NE(actions.find("\"object\": \"RaceExitButton\"", racing), std::string::npos);
     EXPECT_EQ(SavedStore(dir / "save")["int"]["SelectedMission"], 0);  // left through ExitRace
+}
+
+// The device and the ad network are what the options and the script say: without a network or
+// without fill no ad is seen; the network coming back lets ads load again.
+TEST(ShippedGame, TheAdsFollowTheNetworkAndTheFillRate) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> args;
+        const char* script;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"online", {}, nullptr, "  ads shown: interstitial 0, rewarded 4, banner 2, app open 1"},
+        {"offline",
+         {"--network", "off"},
+         nullptr,
+         "  ads shown: interstitial 0, rewarded 0, banner 0, app open 0"},
+        {"no fill",
+         {"--fill-rate", "0"},
+         nullptr,
+         "  ads shown: interstitial 0, rewarded 0, banner 0, app open 0"},
+        {"network back after 30 s",
+         {"--autopilot"},
+         "{\"t\": 0, \"action\": \"network\", \"on\": false}\n{\"t\": 30, \"action\": \"network\", \"on\": "
+         "true}\n",
+         "  ads shown: interstitial 0, rewarded 1, banner 2, app open 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        testing_support::TempDir dir;
+        std::vector<std::string> args = {"--save", (dir / "save").string(), "--seconds", "40", "--quiet"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        if (c.script) {
+            std::ofstream(dir / "s.jsonl") << c.script;
+            args.insert(args.end(), {"--script", (dir / "s.jsonl").string()});
+        }
+        const auto run = RunCitydrive(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(LineStartingWith(run.out, "  ads shown: "), c.expected);
+    }
 }
 
 // The game's whole session replays from its recording to the same log and the same hash.
