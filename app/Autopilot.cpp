@@ -96,9 +96,9 @@ void Autopilot::Step(double now, const Act& act) {
     if (scene != scene_) {
         scene_ = scene;
         levelsThisVisit_ = 0;
+        watchedVideo_ = false;
         if (scene == 1) {
             ++menuVisits_;
-            watchedVideo_ = false;
             carsLeft_ = -1;
         }
         nextPress_ = now + kPressInterval;  // a player looks at a new screen before pressing
@@ -118,8 +118,15 @@ void Autopilot::Step(double now, const Act& act) {
 std::optional<std::string> Autopilot::NextPress(int scene) {
     if (Pressable("AcceptButton")) return "AcceptButton";
     if (scene == 1) return MenuPress();
-    if (Pressable("NextMissionButton"))
+    if (Pressable("NextMissionButton")) {
+        // Once per finished level: a rewarded video for the bonus, then on.
+        if (!watchedVideo_ && Pressable("DoubleCoinsButton")) {
+            watchedVideo_ = true;
+            return "DoubleCoinsButton";
+        }
+        watchedVideo_ = false;
         return ++levelsThisVisit_ < kLevelsPerCityVisit ? "NextMissionButton" : "HomeButton";
+    }
     for (std::string_view name : kCityButtons)
         if (Pressable(name)) return std::string(name);
     return std::nullopt;

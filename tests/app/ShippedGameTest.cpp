@@ -51,7 +51,7 @@ TEST(ShippedGame, TheAutopilotRacesToTheResultsAndLeaves) {
     testing_support::TempDir dir;
     const std::string record = (dir / "race.jsonl").string();
     const auto run =
-        RunCitydrive({"--save", (dir / "save").string(), "--seconds", "370", "--record", record});
+        RunCitydrive({"--save", (dir / "save").string(), "--seconds", "480", "--record", record});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::ifstream in(record);
     const std::string actions((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
