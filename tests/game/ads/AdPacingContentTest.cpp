@@ -3,8 +3,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Animator.h"
@@ -15,6 +13,7 @@
 #include "game/ads/Loading_Instertial.h"
 #include "packages/uianim/PanelAnimation.h"
 #include "packages/uianim/UiAnimComponents.h"
+#include "tests/support/ReflectedFields.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
@@ -23,14 +22,9 @@ using nlohmann::json;
 
 namespace {
 
-struct DefaultsCase {
-    const char* type;
-    std::vector<std::pair<const char*, json>> fields;  // in declaration order, with the defaults
-};
-
 const json kNone = nullptr;
 
-const DefaultsCase kDefaults[] = {
+const testing_support::ComponentDefaults kDefaults[] = {
     {"MediumBannerHandler",
      {{"Small_Banner", false},
       {"Adaptive_Banner", false},
@@ -63,18 +57,8 @@ struct AdPacingContentTest : ::testing::Test {
 }  // namespace
 
 TEST_F(AdPacingContentTest, EveryComponentIsNamedWithItsSettingsInOrderAndItsDefaults) {
-    for (const DefaultsCase& c : kDefaults) {
-        const engine::ComponentType* type = engine::Components().FindType(c.type);
-        ASSERT_NE(type, nullptr) << c.type;
-        const auto& fields = type->reflection->fields();
-        ASSERT_EQ(fields.size(), c.fields.size()) << c.type;
-        auto fresh = type->create();
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            EXPECT_EQ(fields[i].name, c.fields[i].first) << c.type << " field " << i;
-            EXPECT_EQ(fields[i].write(type->Self(*fresh)), c.fields[i].second)
-                << c.type << "." << fields[i].name;
-        }
-    }
+    for (const testing_support::ComponentDefaults& c : kDefaults)
+        testing_support::ExpectRegisteredDefaults(c);
 }
 
 TEST_F(AdPacingContentTest, AScenesReferencesReachTheComponents) {
