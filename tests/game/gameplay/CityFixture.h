@@ -1,6 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,6 +106,20 @@ private:
     game::RewardHandlerOnDistance* rewards_ = nullptr;
     int cityBuilds_ = 0;
     int menuBuilds_ = 0;
+};
+
+// A test world whose city a test builds with LaunchCity, after writing what the run is to find in
+// the saved settings.
+struct CityTest : ::testing::Test {
+    testing_support::TestWorld world;
+    std::unique_ptr<City> city;
+    engine::SettingsStore& store = world.platform().settings;
+
+    // Builds the city and loads it (its first frame run).
+    void LaunchCity(CityOptions options = {}) {
+        city = std::make_unique<City>(world, std::move(options));
+        city->Load();
+    }
 };
 
 }  // namespace citytest
