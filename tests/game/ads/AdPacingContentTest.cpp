@@ -1,19 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Animator.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/scene/ContentLoader.h"
 #include "game/ads/AdPacingComponents.h"
 #include "game/ads/InternetChecker.h"
 #include "game/ads/Loading_Instertial.h"
 #include "packages/uianim/PanelAnimation.h"
 #include "packages/uianim/UiAnimComponents.h"
 #include "tests/support/ReflectedFields.h"
+#include "tests/support/SceneFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
@@ -62,7 +61,7 @@ TEST_F(AdPacingContentTest, EveryComponentIsNamedWithItsSettingsInOrderAndItsDef
 }
 
 TEST_F(AdPacingContentTest, AScenesReferencesReachTheComponents) {
-    std::ofstream(dir / "scene.json") << R"({"objects": [
+    testing_support::LoadSceneFile(world, dir, 4, "Pacing", R"({"objects": [
         {"id": "checker", "name": "InternetChecker", "components": [
             {"type": "InternetChecker", "fields": {"noInternetPanel": "#panel", "checkInterval": 5}}],
          "children": [{"id": "panel", "name": "NoInternetPanel", "active": false}]},
@@ -71,10 +70,7 @@ TEST_F(AdPacingContentTest, AScenesReferencesReachTheComponents) {
         {"name": "AdBreak", "components": [
             {"type": "Loading_Instertial", "fields": {"LoadingScreens": "#screen", "Ani": "#hud",
                                                       "aniscript": "#hud", "Ani_Scripted": "#hud"}}]}
-    ]})";
-    engine::ContentLoader(dir.path()).RegisterScene(4, "Pacing", "scene.json");
-    engine::Scenes().LoadScene(4);
-    world.Frame();
+    ]})");
 
     ASSERT_TRUE(game::InternetChecker::Instance);
     EXPECT_EQ(game::InternetChecker::Instance->checkInterval, 5);

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/scene/ContentLoader.h"
 #include "engine/scene/Controls.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -16,6 +14,7 @@
 #include "game/effects/FakeLoading.h"
 #include "game/effects/ImageAutoMoveWithLimits.h"
 #include "tests/support/ReflectedFields.h"
+#include "tests/support/SceneFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
@@ -75,10 +74,7 @@ struct EffectsContentTest : ::testing::Test {
     void SetUp() override { game::RegisterEffectsComponents(engine::Components()); }
 
     void LoadSceneFile(const std::string& text) {
-        std::ofstream(dir / "scene.json") << text;
-        engine::ContentLoader(dir.path()).RegisterScene(3, "Effects", "scene.json");
-        engine::Scenes().LoadScene(3);
-        world.Frame();
+        testing_support::LoadSceneFile(world, dir, 3, "Effects", text);
     }
 };
 
