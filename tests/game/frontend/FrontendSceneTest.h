@@ -26,14 +26,7 @@ protected:
     engine::SettingsStore OnDisk() { return engine::SettingsStore(dir / engine::Platform::SettingsFileName); }
 
     testing_support::TempDir dir;
-    testing_support::AdTestWorld world{SavedIn(dir)};
-
-private:
-    static engine::PlatformOptions SavedIn(const testing_support::TempDir& folder) {
-        engine::PlatformOptions o = testing_support::AdTestWorld::DefaultOptions();
-        o.saveFolder = folder.path();
-        return o;
-    }
+    testing_support::AdTestWorld world{testing_support::TestWorld::SavingIn(dir.path())};
 };
 
 }  // namespace frontendtest

@@ -182,9 +182,7 @@ TEST(CarMonitorWithoutRewards, DistanceIsStillMeasuredAndSavedWithoutADisplay) {
 TEST(CarMonitorAtQuit, TheDistanceOfTheLastDriveReachesTheNextRunWhenThePlayerQuits) {
     testing_support::TempDir saves;
     {
-        engine::PlatformOptions options = testing_support::TestWorld::DefaultOptions();
-        options.saveFolder = saves.path();
-        testing_support::TestWorld world(options);
+        testing_support::TestWorld world(testing_support::TestWorld::SavingIn(saves.path()));
         City city(world);
         city.Load();
         world.RunFor(1);
