@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/DemoComponents.h"
+#include "app/GameComponents.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "tests/engine/scene/Probe.h"
@@ -61,7 +61,7 @@ void Fail(std::string_view what) {
 }
 
 FuzzWorld::FuzzWorld() : engine_(Options()) {
-    citydrive_app::RegisterDemoComponents();
+    citydrive_app::RegisterGameComponents();
     scene_test::RegisterProbe();
 }
 
