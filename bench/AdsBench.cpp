@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/AllocationCounter.h"
 #include "bench/support/Ratio.h"
 #include "packages/ads/MediationSdk.h"
 #include "packages/ads/SimulatedAdNetwork.h"
@@ -35,12 +34,9 @@ void BM_IdleUpdate(benchmark::State& state) {
     engine::EngineSystem* networkSystem = &network;
     benchmark::DoNotOptimize(emptySystem);
     benchmark::DoNotOptimize(networkSystem);
-    const auto before = bench_support::AllocationCount();
+    // Its allocations per update show as allocs_per_call (expected 0).
     bench_support::RunAgainstBaseline(
         state, [&] { networkSystem->Update(1.0f / 60.0f); }, [&] { emptySystem->Update(1.0f / 60.0f); });
-    state.counters["allocations_per_update"] =
-        benchmark::Counter(static_cast<double>(bench_support::AllocationCount() - before) /
-                           static_cast<double>(state.iterations()));
 }
 
 // Delivering a burst of due events, against calling the same handlers from a plain vector.

@@ -10,7 +10,6 @@
 #include "bench/support/Ratio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/render/Animator.h"
 #include "engine/scene/AssetLibrary.h"
 #include "engine/scene/ContentLoader.h"
@@ -115,13 +114,8 @@ void BM_UnloadUnused(benchmark::State& state) {
     e.scenes().LoadScene(0);
     e.scenes().RunPendingLoads();
     std::size_t seen = 0;
-    engine::LogCapture quiet;
     bench_support::RunAgainstBaseline(
-        state,
-        [&] {
-            benchmark::DoNotOptimize(engine::Assets().UnloadUnused());
-            quiet.Clear();
-        },
+        state, [&] { benchmark::DoNotOptimize(engine::Assets().UnloadUnused()); },
         [&] {
             for (const auto& root : e.scenes().activeScene().roots())
                 for (const auto& c : root->components()) seen += c->type().reflection->holdsRefs();

@@ -1,8 +1,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -82,6 +84,23 @@ void BM_FiftyCarsAgainstFiftyTimesOne(benchmark::State& state) {
     state.counters["fifty_cars_us_per_frame"] = fiftySeconds / (state.iterations() * 30.0) * 1e6;
 }
 BENCHMARK(BM_FiftyCarsAgainstFiftyTimesOne)->Unit(benchmark::kMillisecond);
+
+// A steady frame of fifty cars driving: heap allocations per frame (expected 0), Bullet's own
+// allocator and malloc included.
+void BM_DrivingFrameAllocations(benchmark::State& state) {
+    auto fifty = MakeCity(50);
+    fifty->RunFrames(120, kFrame);  // let every buffer reach its working size
+    const std::uint64_t before = bench_support::AllocationCount();
+    std::uint64_t frames = 0;
+    for (auto _ : state) {
+        fifty->Frame(kFrame);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = benchmark::Counter(
+        static_cast<double>(bench_support::AllocationCount() - before) / static_cast<double>(frames));
+    state.counters["driving"] = DrivingCars(*fifty);
+}
+BENCHMARK(BM_DrivingFrameAllocations)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

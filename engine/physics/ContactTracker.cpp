@@ -17,7 +17,7 @@ bool ContactTracker::IsTriggerPair(const Key& k) {
 
 void ContactTracker::Update(btCollisionDispatcher& dispatcher) {
     touchCount_ = 0;
-    touchIndex_.clear();
+    touchIndex_.Clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -35,7 +35,8 @@ void ContactTracker::Update(btCollisionDispatcher& dispatcher) {
                 sign = -1;
             }
             const Key key{a, b};
-            auto [it, inserted] = touchIndex_.try_emplace(key, touchCount_);
+            const auto [index, inserted] =
+                touchIndex_.TryEmplace(key, static_cast<std::uint32_t>(touchCount_));
             if (inserted) {
                 if (touchCount_ == touches_.size()) touches_.emplace_back();
                 Touch& t = touches_[touchCount_++];
@@ -43,7 +44,7 @@ void ContactTracker::Update(btCollisionDispatcher& dispatcher) {
                 t.minDistance = p.getDistance();
                 t.contacts.clear();
             }
-            Touch& t = touches_[it->second];
+            Touch& t = touches_[index];
             t.minDistance = std::min(t.minDistance, p.getDistance());
             if (p.getDistance() <= 0) {
                 const Vector3 point = FromBullet((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
@@ -53,38 +54,44 @@ void ContactTracker::Update(btCollisionDispatcher& dispatcher) {
     }
 
     nextActive_.clear();
-    events_.clear();
+    eventCount_ = 0;
     for (std::size_t i = 0; i < touchCount_; ++i) {
         Touch& t = touches_[i];
-        const bool was = activeSet_.contains(t.key);
+        const bool was = activeSet_.Contains(t.key);
         if (!was && t.minDistance > 0) continue;
         nextActive_.push_back(t.key);
         if (was) continue;
-        Event e{IsTriggerPair(t.key) ? Event::TriggerEnter : Event::CollisionEnter,
-                const_cast<Collider*>(t.key.first),
-                const_cast<Collider*>(t.key.second),
-                {}};
+        Event& e = NextEvent(IsTriggerPair(t.key) ? Event::TriggerEnter : Event::CollisionEnter, t.key);
         if (e.kind == Event::CollisionEnter) e.contacts = t.contacts;
-        events_.push_back(std::move(e));
     }
     for (const Key& k : active_) {
-        if (touchIndex_.contains(k)) continue;
-        if (IsTriggerPair(k))
-            events_.push_back(
-                {Event::TriggerExit, const_cast<Collider*>(k.first), const_cast<Collider*>(k.second), {}});
+        if (touchIndex_.Contains(k)) continue;
+        if (IsTriggerPair(k)) NextEvent(Event::TriggerExit, k);
     }
     // Pairs that began this step go after those that went on, in the order Bullet found them.
     active_.swap(nextActive_);
-    activeSet_.clear();
-    activeSet_.insert(active_.begin(), active_.end());
+    RebuildActiveSet();
+}
+
+ContactTracker::Event& ContactTracker::NextEvent(Event::Kind kind, const Key& key) {
+    if (eventCount_ == events_.size()) events_.emplace_back();
+    Event& e = events_[eventCount_++];
+    e.kind = kind;
+    e.first = const_cast<Collider*>(key.first);
+    e.second = const_cast<Collider*>(key.second);
+    e.contacts.clear();
+    return e;
+}
+
+void ContactTracker::RebuildActiveSet() {
+    activeSet_.Clear();
+    for (const Key& k : active_) activeSet_.TryEmplace(k, 0);
 }
 
 void ContactTracker::Forget(const Collider& c) {
-    std::erase_if(active_, [&](const Key& k) {
-        if (k.first != &c && k.second != &c) return false;
-        activeSet_.erase(k);
-        return true;
-    });
+    const auto removed =
+        std::erase_if(active_, [&](const Key& k) { return k.first == &c || k.second == &c; });
+    if (removed > 0) RebuildActiveSet();
 }
 
 namespace {
@@ -120,7 +127,7 @@ void ContactTracker::SendCollision(Collider& receiver, Collider& other,
 
 void ContactTracker::Dispatch() {
     // Handlers may add or remove colliders; the queue is ours until the next Update.
-    for (std::size_t i = 0; i < events_.size(); ++i) {
+    for (std::size_t i = 0; i < eventCount_; ++i) {
         Event& e = events_[i];
         Collider* a = e.first.get();
         Collider* b = e.second.get();

@@ -2,12 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
-#include <utility>
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/physics/ColliderPairIndex.h"
 #include "engine/physics/Collision.h"
 
 class btCollisionDispatcher;
@@ -29,14 +27,7 @@ public:
     void Forget(const Collider& c);
 
 private:
-    using Key = std::pair<const Collider*, const Collider*>;
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const {
-            const auto a = reinterpret_cast<std::uintptr_t>(k.first);
-            const auto b = reinterpret_cast<std::uintptr_t>(k.second);
-            return std::hash<std::uintptr_t>()(a * 31 + b);
-        }
-    };
+    using Key = ColliderPairIndex::Key;
     struct Touch {
         Key key;
         float minDistance;                   // metres; negative when the shapes overlap
@@ -49,16 +40,19 @@ private:
         std::vector<ContactPoint> contacts;  // normals towards `first`
     };
     static bool IsTriggerPair(const Key& k);
+    void RebuildActiveSet();
+    Event& NextEvent(Event::Kind kind, const Key& key);
     void SendCollision(Collider& receiver, Collider& other, const std::vector<ContactPoint>& contacts,
                        float normalSign);
 
     std::vector<Touch> touches_;  // the first touchCount_ are this step's; kept to reuse their storage
     std::size_t touchCount_ = 0;
-    std::unordered_map<Key, std::size_t, KeyHash> touchIndex_;
-    std::vector<Key> active_;  // in the order the pairs started
-    std::unordered_set<Key, KeyHash> activeSet_;
+    ColliderPairIndex touchIndex_;  // this step's touching pairs, to their place in touches_
+    std::vector<Key> active_;       // in the order the pairs started
+    ColliderPairIndex activeSet_;   // the pairs of active_, as they stood at the last step
     std::vector<Key> nextActive_;
-    std::vector<Event> events_;
+    std::vector<Event> events_;  // the first eventCount_ are this step's; kept to reuse their storage
+    std::size_t eventCount_ = 0;
     Collision scratch_;
 };
 

@@ -538,7 +538,8 @@ void PhysicsWorld::SyncBodiesFromTransforms(float step) {
 }
 
 void PhysicsWorld::SyncStatics(float step) {
-    std::vector<Collider*> changed;
+    std::vector<Collider*>& changed = changedStatics_;
+    changed.clear();
     auto hasChanged = [](const Collider& c) {
         return c.isTrigger != c.builtTrigger_ || c.shapeParams() != c.builtParams_ ||
                c.SnapshotChanged(nullptr);

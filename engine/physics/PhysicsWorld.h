@@ -131,6 +131,7 @@ private:
     std::vector<Collider*> dirtyColliders_;
     std::vector<Rigidbody*> dirtyBodies_;
     std::vector<const btCollisionObject*> rayCandidates_;  // reused by every raycast
+    std::vector<Collider*> changedStatics_;                // reused by every step
     std::size_t sweepCursor_ = 0;
     double sweepCredit_ = 0;  // statics owed a check, from the step lengths so far
     float lastStep_ = 0.02f;  // seconds

@@ -1,40 +1,29 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <utility>
-#include <vector>
+
+#include "engine/platform/Listeners.h"
 
 namespace packages::racing {
 
-// A moment of a race that others listen to. Listeners run in the order they were added; one
-// may remove itself (or another) while the event is raised.
+// A moment of a race that others listen to. A listener keeps the subscription as a member, so it
+// ends with the listener's component; capture a Ref to the component, never `this`. Listeners
+// run in the order they subscribed; one may end its own subscription (or another's) while the
+// moment is raised.
 template <class... Args>
 class RaceEvent {
 public:
-    using Listener = std::function<void(Args...)>;
+    [[nodiscard]] engine::Subscription Subscribe(std::function<void(Args...)> listener) {
+        return listeners_.Subscribe(std::move(listener));
+    }
+    std::size_t listenerCount() const { return listeners_.size(); }
 
-    int AddListener(Listener listener) {
-        listeners_.push_back({++lastId_, std::move(listener)});
-        return lastId_;
-    }
-    void RemoveListener(int id) {
-        std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
-    }
-    void RemoveAllListeners() { listeners_.clear(); }
-
-    void Invoke(Args... args) const {
-        const auto snapshot = listeners_;
-        for (const Entry& e : snapshot)
-            if (e.listener) e.listener(args...);
-    }
+    void Invoke(Args... args) { listeners_.Raise(args...); }
 
 private:
-    struct Entry {
-        int id;
-        Listener listener;
-    };
-    std::vector<Entry> listeners_;
-    int lastId_ = 0;
+    engine::Listeners<Args...> listeners_;
 };
 
 }  // namespace packages::racing

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Instantiate.h"
 #include "packages/racing/RaceAI.h"
 #include "packages/vehicle/CarCamera.h"
@@ -68,12 +69,21 @@ void RaceManager::SpawnRacers() {
     onRacersSpawned.Invoke();
 
     if (Racer* player = playerRacer_.get()) {
-        onPlayerRacerSpawned.Invoke(player->gameObject());
         vehicle::CarCamera* camera = carCamera.get();
         if (!camera) camera = engine::FindObjectOfType<vehicle::CarCamera>();
         auto* car = player->GetComponent<vehicle::VehicleController>();
         if (camera && car) camera->SetTarget(*car);
+        onPlayerRacerSpawned.Invoke(player->gameObject());
     }
+}
+
+void RaceManager::NamePlayer(Racer& racer) const {
+    engine::SettingsStore& settings = engine::Platform::Current().settings;
+    if (racer.racerName.empty()) {
+        const std::string_view saved = settings.FindString(kPlayerNameKey).value_or("");
+        racer.racerName = saved.empty() ? std::string(kDefaultPlayerName) : std::string(saved);
+    }
+    settings.SetString(kPlayerNameKey, racer.racerName);
 }
 
 Racer& RaceManager::SpawnRacer(const engine::GameObject* original, int gridSlot, bool isPlayer, int number) {
@@ -86,8 +96,11 @@ Racer& RaceManager::SpawnRacer(const engine::GameObject* original, int gridSlot,
     if (!racer) racer = &object.AddComponent<Racer>();
     racer->manager_ = this;
     racer->isPlayer_ = isPlayer;
-    if (racer->racerName.empty())
-        racer->racerName = isPlayer ? "Player" : "Opponent " + std::to_string(number);
+    if (isPlayer) {
+        NamePlayer(*racer);
+    } else if (racer->racerName.empty()) {
+        racer->racerName = "Opponent " + std::to_string(number);
+    }
     const TrackPath::Projection at = track_.ProjectAnywhere(position);
     racer->trackDistance_ = at.distance;
     racer->segment_ = at.segment;
@@ -196,6 +209,20 @@ std::vector<engine::Ref<Racer>> RaceManager::Standings() const {
     return out;
 }
 
+RaceResults RaceManager::Results() const {
+    RaceResults results;
+    results.laps = laps;
+    results.standings = Standings();
+    Racer* player = playerRacer_.get();
+    if (!player) return results;
+    results.player = player;
+    results.playerFinishTime = player->finishTime_;
+    // From the standings, not the racer's place: a finish is found while places are being updated.
+    for (std::size_t i = 0; i < results.standings.size(); ++i)
+        if (results.standings[i].get() == player) results.playerPosition = static_cast<int>(i) + 1;
+    return results;
+}
+
 void RaceManager::Finish(Racer& racer) {
     racer.finished_ = true;
     racer.finishOrder_ = ++finishedCount_;
@@ -207,7 +234,7 @@ void RaceManager::Finish(Racer& racer) {
     if (levelCompleteEffect) levelCompleteEffect->SetActive(true);
     SetStatus(std::string(kCompletedText));
     goShownFor_ = 0;
-    onPlayerRaceEnded.Invoke();
+    onPlayerRaceEnded.Invoke(Results());
     StartCoroutine(ShowResults());
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
 #include "packages/racing/RaceEvent.h"
+#include "packages/racing/RaceResults.h"
 #include "packages/racing/Racer.h"
 #include "packages/racing/TrackPath.h"
 
@@ -23,12 +24,17 @@ namespace packages::racing {
 // Runs one race: when first started it spawns the player's racer and the opponents on the grid,
 // then counts down, follows every racer's laps and place, and when the player has driven the
 // last lap shows "RACE COMPLETED" and switches to its results `resultsDelay` seconds later.
-// Others hook in through its four events; subscribe from Awake or OnEnable of a component that
-// wakes with the race (every component of an activated setup wakes before any starts).
+// The player's racer is named after the saved "PlayerName" unless its template names it, and the
+// name it races under is stored back there for the front end's labels.
+// Others hook in through its four moments; subscribe from Awake (or OnEnable) of a component of
+// the race setup: every component of an activated setup wakes before the manager starts, whatever
+// the order of the components, and the first moment is raised when it starts.
 class RaceManager : public engine::Behaviour {
 public:
     static constexpr std::string_view TypeName = "RaceManager";
     static constexpr std::string_view kCompletedText = "RACE COMPLETED";
+    static constexpr std::string_view kPlayerNameKey = "PlayerName";  // saved text, shared with the game
+    static constexpr std::string_view kDefaultPlayerName = "Player";
 
     enum class State { Waiting, Countdown, Racing, Finishing, Results };
 
@@ -49,10 +55,13 @@ public:
     engine::Ref<engine::GameObject> resultsPanel;
     engine::Ref<vehicle::CarCamera> carCamera;  // absent: the first one in the scene
 
-    RaceEvent<> onRacersSpawned;
+    // The four moments, in the order a race raises them, each once per race.
+    RaceEvent<> onRacersSpawned;  // first started: every racer stands on the grid
+    // The player's race car (the spawned copy of playerRacerTemplate), after the camera was pointed
+    // at it; raised only when the player has a racer.
     RaceEvent<engine::GameObject&> onPlayerRacerSpawned;
-    RaceEvent<> onCountdownEnded;
-    RaceEvent<> onPlayerRaceEnded;
+    RaceEvent<> onCountdownEnded;                     // the start signal: the player may drive
+    RaceEvent<const RaceResults&> onPlayerRaceEnded;  // the player's last lap is done
 
     static void Reflect(engine::Reflector<RaceManager>& r);
 
@@ -73,11 +82,14 @@ public:
     const std::vector<engine::Ref<Racer>>& racers() const { return racers_; }
     // Racers by place: finishers in finishing order, then the others by distance driven.
     std::vector<engine::Ref<Racer>> Standings() const;
+    // The results as they stand; complete once the player has finished.
+    RaceResults Results() const;
 
 private:
     void BuildTrack();
     void SpawnRacers();
     Racer& SpawnRacer(const engine::GameObject* original, int gridSlot, bool isPlayer, int number);
+    void NamePlayer(Racer& racer) const;
     void GridPose(int slot, engine::Vector3& position, engine::Quaternion& rotation) const;
     void StartRace();
     void TrackRacers();

@@ -205,6 +205,27 @@ TEST_F(WakeTest, DestroyedOnSceneLoadIsGoneBeforeTheNextFrame) {
     EXPECT_EQ(engine::GameObject::Find("duplicate"), nullptr);
 }
 
+// Going to sleep walks the children the same way: one leaving its parent in OnDisable does not
+// keep its next sibling awake.
+class LeavesOnDisable : public engine::Behaviour {
+public:
+    void OnDisable() override { transform().SetParent(nullptr); }
+};
+
+TEST_F(WakeTest, EveryChildIsDisabledOnceWhenASiblingLeavesInOnDisable) {
+    engine::GameObject* holder = nullptr;
+    world.LoadScene(0, [&](engine::Scene&) {
+        holder = &Make("holder");
+        Make("leaver", OnAwake::Nothing, holder).AddComponent<LeavesOnDisable>();
+        Make("a", OnAwake::Nothing, holder);
+        Make("b", OnAwake::Nothing, holder);
+    });
+    world.Frame();
+    holder->SetActive(false);
+    for (const char* name : {"holder", "leaver", "a", "b"}) EXPECT_EQ(seen[name]["OnDisable"], 1) << name;
+    EXPECT_EQ(holder->children().size(), 2u);
+}
+
 TEST_F(WakeTest, DelayedDestroyFromAwakeStillStarts) {
     class DiesLater : public engine::Behaviour {
     public:

@@ -10,6 +10,7 @@
 #include "engine/scene/TemplateLibrary.h"
 #include "engine/ui/Text.h"
 #include "packages/racing/RaceManager.h"
+#include "tests/packages/racing/TrackMover.h"
 #include "tests/support/TestWorld.h"
 
 using engine::GameObject;
@@ -20,34 +21,7 @@ using State = RaceManager::State;
 
 namespace {
 
-// Moves its racer along the racing line at a fixed speed once the race is on, or wherever a
-// test puts it.
-class TrackMover : public engine::Behaviour {
-public:
-    float speed = 20;  // metres per second
-    bool drive = true;
-
-    static void Reflect(engine::Reflector<TrackMover>& r) { r.Field("speed", &TrackMover::speed); }
-
-    void Update() override {
-        Racer* racer = GetComponent<Racer>();
-        RaceManager* race = racer ? racer->manager().get() : nullptr;
-        if (!race || !drive || !race->hasStarted() || racer->finished()) return;
-        along_ = (started_ ? along_ : racer->raceDistance()) + speed * engine::Time::deltaTime();
-        started_ = true;
-        PlaceAt(*race, along_);
-    }
-    void PlaceAt(const RaceManager& race, float along) {
-        along_ = along;
-        started_ = true;
-        transform().SetPositionAndRotation(race.track().PointAt(along),
-                                           engine::Quaternion::LookRotation(race.track().DirectionAt(along)));
-    }
-
-private:
-    float along_ = 0;
-    bool started_ = false;
-};
+using racing_test::TrackMover;
 
 // A 50 m by 30 m rectangle (160 m a lap), driven clockwise seen from above, starting on a straight.
 struct RaceManagerTest : ::testing::Test {
@@ -56,6 +30,7 @@ struct RaceManagerTest : ::testing::Test {
     GameObject* effect = nullptr;
     engine::Text* label = nullptr;
     std::vector<std::string> events;
+    std::vector<engine::Subscription> subscriptions;
 
     GameObject& MakeTemplate(const std::string& name, float speed) {
         auto& t = world.engine().templates().Create(name);
@@ -76,23 +51,21 @@ struct RaceManagerTest : ::testing::Test {
             manager.opponentCount = 1;
             manager.playerRacerTemplate = &playerTemplate;
             manager.opponentTemplates = {&opponentTemplate};
-            for (Vector3 p : {Vector3{0, 0, 20}, Vector3{0, 0, 50}, Vector3{30, 0, 50}, Vector3{30, 0, 0},
-                              Vector3{0, 0, 0}}) {
-                auto& w = GameObject::Create("Waypoint", &setup);
-                w.transform().SetPosition(p);
-                manager.trackWaypoints.emplace_back(&w.transform());
-            }
+            racing_test::LayRectangleTrack(manager, setup);
             label = &GameObject::Create("RaceBanner", &setup).AddComponent<engine::Text>();
             manager.statusLabel = label;
             effect = &GameObject::Create("LevelCompleteEffect", &setup);
             effect->SetActive(false);
             manager.levelCompleteEffect = effect;
             race = &manager;
-            manager.onRacersSpawned.AddListener([this] { events.push_back("racers spawned"); });
-            manager.onPlayerRacerSpawned.AddListener(
-                [this](GameObject& car) { events.push_back("player spawned: " + car.name); });
-            manager.onCountdownEnded.AddListener([this] { events.push_back("countdown ended"); });
-            manager.onPlayerRaceEnded.AddListener([this] { events.push_back("player finished"); });
+            subscriptions.push_back(
+                manager.onRacersSpawned.Subscribe([this] { events.push_back("racers spawned"); }));
+            subscriptions.push_back(manager.onPlayerRacerSpawned.Subscribe(
+                [this](GameObject& car) { events.push_back("player spawned: " + car.name); }));
+            subscriptions.push_back(
+                manager.onCountdownEnded.Subscribe([this] { events.push_back("countdown ended"); }));
+            subscriptions.push_back(manager.onPlayerRaceEnded.Subscribe(
+                [this](const packages::racing::RaceResults&) { events.push_back("player finished"); }));
         });
         setupObject->SetActive(true);
         world.Frame();

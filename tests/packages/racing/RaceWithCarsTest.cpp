@@ -43,6 +43,7 @@ TEST(RaceWithCars, ATwoLapRaceWithOneOpponentReachesResultsRaisingEachMomentOnce
     RaceManager* race = nullptr;
     packages::vehicle::CarCamera* camera = nullptr;
     std::vector<std::string> events;
+    std::vector<engine::Subscription> subscriptions;
     GameObject* setup = nullptr;
     world.LoadScene(2, [&](engine::Scene&) {
         auto& ground = GameObject::Create("Ground").AddComponent<engine::BoxCollider>();
@@ -64,11 +65,13 @@ TEST(RaceWithCars, ATwoLapRaceWithOneOpponentReachesResultsRaisingEachMomentOnce
             w.transform().SetPosition(p);
             race->trackWaypoints.emplace_back(&w.transform());
         }
-        race->onRacersSpawned.AddListener([&] { events.push_back("racers spawned"); });
-        race->onPlayerRacerSpawned.AddListener(
-            [&](GameObject& car) { events.push_back("player spawned: " + car.name); });
-        race->onCountdownEnded.AddListener([&] { events.push_back("countdown ended"); });
-        race->onPlayerRaceEnded.AddListener([&] { events.push_back("player finished"); });
+        subscriptions.push_back(race->onRacersSpawned.Subscribe([&] { events.push_back("racers spawned"); }));
+        subscriptions.push_back(race->onPlayerRacerSpawned.Subscribe(
+            [&](GameObject& car) { events.push_back("player spawned: " + car.name); }));
+        subscriptions.push_back(
+            race->onCountdownEnded.Subscribe([&] { events.push_back("countdown ended"); }));
+        subscriptions.push_back(race->onPlayerRaceEnded.Subscribe(
+            [&](const packages::racing::RaceResults&) { events.push_back("player finished"); }));
     });
     engine::Time::SetFixedDeltaTime(0.005f);
     setup->SetActive(true);

@@ -1,0 +1,126 @@
+#include <string>
+#include <utility>
+
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/SceneManager.h"
+#include "game/ads/AdmobAdsManager.h"
+#include "packages/ads/AdRequest.h"
+
+namespace game {
+
+namespace {
+
+constexpr double kAllowAppOpenAfterAppOpen = 1;  // seconds of game time after an app-open close
+constexpr int kSplashBuildIndex = 0;
+
+engine::DateTime LocalNow() {
+    return engine::Platform::Current().clock.Now();
+}
+
+}  // namespace
+
+void AdmobAdsManager::RequestAppOpen() {
+    engine::Log::Info("Loading app open ad.");
+    engine::Ref<AdmobAdsManager> self = this;
+    packages::ads::MobileAds::Current().LoadAppOpenAd(
+        AdOpenId, packages::ads::AdRequest{},
+        [self](std::shared_ptr<packages::ads::AppOpenAd> ad,
+               const std::optional<packages::ads::AdError>& error) {
+            if (AdmobAdsManager* manager = self.get()) manager->OnAppOpenAdLoaded(std::move(ad), error);
+        });
+}
+
+void AdmobAdsManager::OnAppOpenAdLoaded(std::shared_ptr<packages::ads::AppOpenAd> ad,
+                                        const std::optional<packages::ads::AdError>& error) {
+    if (error) {
+        engine::Log::Error("App open ad failed to load an ad with error : " + error->GetMessage());
+        return;
+    }
+    if (!ad) {
+        engine::Log::Error("Unexpected error: App open ad load event fired with  null ad and null error.");
+        return;
+    }
+    std::string line = "App open ad loaded with response : ";
+    if (const auto response = ad->GetResponseInfo()) line += response->ToString();
+    engine::Log::Info(line);
+    _appOpenAd = std::move(ad);
+    _expireTime = LocalNow() + TIMEOUT;
+    RegisterEventHandlers(_appOpenAd);
+}
+
+void AdmobAdsManager::RegisterEventHandlers(const std::shared_ptr<packages::ads::AppOpenAd>& ad) {
+    if (!ad) return;
+    engine::Ref<AdmobAdsManager> self = this;
+    ad->onAdPaid.Add([](const packages::ads::AdValue& value) {
+        std::string line = "App open ad paid ";
+        engine::Format::AppendInt(line, value.value);
+        line += ' ';
+        line += value.currencyCode;
+        line += '.';
+        engine::Log::Info(line);
+    });
+    ad->onAdImpressionRecorded.Add([] { engine::Log::Info("App open ad recorded an impression."); });
+    ad->onAdClicked.Add([] { engine::Log::Info("App open ad was clicked."); });
+    ad->onAdFullScreenContentOpened.Add([] { engine::Log::Info("App open ad full screen content opened."); });
+    ad->onAdFullScreenContentClosed.Add([self] {
+        engine::Log::Info("App open ad full screen content closed.");
+        AdmobAdsManager* manager = self.get();
+        if (!manager) return;
+        manager->appOpenOnScreen_.reset();
+        manager->Invoke(&AdmobAdsManager::AllowAppopen, "AllowAppopen", kAllowAppOpenAfterAppOpen);
+        manager->RequestAppOpen();
+    });
+    ad->onAdFullScreenContentFailed.Add([self](const packages::ads::AdError& error) {
+        engine::Log::Error("App open ad failed to open full screen content with error : " +
+                           error.GetMessage());
+        AdmobAdsManager* manager = self.get();
+        if (!manager) return;
+        manager->appOpenOnScreen_.reset();
+        manager->RequestAppOpen();
+    });
+}
+
+void AdmobAdsManager::Show_Both_AppOpen() {
+    if (!InternetCheck()) return;
+    if (_appOpenAd && _appOpenAd->CanShowAd() && LocalNow() < _expireTime) {
+        engine::Log::Info("Showing app open ad Admob.");
+        appOpenOnScreen_ = _appOpenAd;
+        _appOpenAd->Show();
+        return;
+    }
+    RequestAppOpen();
+}
+
+void AdmobAdsManager::ShowAppOpenAd_Admob() {
+    if (!InternetCheck()) return;
+    if (_appOpenAd && _appOpenAd->CanShowAd() && LocalNow() < _expireTime) {
+        engine::Log::Info("Showing app open ad.");
+        appOpenOnScreen_ = _appOpenAd;
+        _appOpenAd->Show();
+        return;
+    }
+    engine::Log::Info("App open ad is not ready yet.");
+}
+
+void AdmobAdsManager::AllowAppopen() {
+    if (!canshow_Admob_AppOpenAd) canshow_Admob_AppOpenAd = true;
+}
+
+void AdmobAdsManager::OnApplicationPause(bool paused) {
+    if (paused) return;
+    if (engine::Scenes().activeBuildIndex() == kSplashBuildIndex) return;
+    if (!InternetCheck() || !Enable_AppOpen || !canshow_Admob_AppOpenAd) return;
+    canshow_Admob_AppOpenAd = false;
+    Show_Both_AppOpen();
+}
+
+void AdmobAdsManager::LogResponseInfo() {
+    if (!_appOpenAd) return;
+    if (const auto response = _appOpenAd->GetResponseInfo()) engine::Log::Info(response->ToString());
+}
+
+void AdmobAdsManager::CheckAndShowAppOpenAd() {}
+
+}  // namespace game

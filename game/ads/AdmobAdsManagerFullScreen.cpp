@@ -1,0 +1,178 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/platform/Platform.h"
+#include "game/ads/AdmobAdsManager.h"
+#include "game/progress/SavedKeys.h"
+
+namespace game {
+
+namespace {
+
+constexpr double kAllowAppOpenAfterFullScreen = 3;  // seconds of game time after a close
+
+// Builds a logshow message without keeping it: the hook discards it.
+std::string WithCode(std::string_view text, const packages::ads::AdError& error) {
+    std::string message(text);
+    message += error.CodeName();
+    return message;
+}
+
+// Subscribes `handler` of the manager to an SDK event for as long as the subscription lives.
+template <class... Args>
+engine::Subscription Forward(engine::Listeners<Args...>& event, engine::Ref<AdmobAdsManager> self,
+                             void (AdmobAdsManager::*handler)(Args...)) {
+    return event.Subscribe([self, handler](Args... args) {
+        if (AdmobAdsManager* manager = self.get()) (manager->*handler)(args...);
+    });
+}
+
+}  // namespace
+
+double AdmobAdsManager::RetryDelay(std::int32_t attempt) {
+    return std::pow(2.0, std::min(6, attempt));
+}
+
+void AdmobAdsManager::InitializeInterstitialAds() {
+    auto& events = packages::ads::MediationSdk::Current().interstitialEvents;
+    const engine::Ref<AdmobAdsManager> self = this;
+    interstitialHandlers_[0] = Forward(events.onAdLoaded, self, &AdmobAdsManager::OnInterstitialLoadedEvent);
+    interstitialHandlers_[1] =
+        Forward(events.onAdLoadFailed, self, &AdmobAdsManager::OnInterstitialFailedEvent);
+    interstitialHandlers_[2] =
+        Forward(events.onAdDisplayFailed, self, &AdmobAdsManager::InterstitialFailedToDisplayEvent);
+    interstitialHandlers_[3] =
+        Forward(events.onAdHidden, self, &AdmobAdsManager::OnInterstitialDismissedEvent);
+    interstitialHandlers_[4] =
+        Forward(events.onAdRevenuePaid, self, &AdmobAdsManager::OnInterstitialRevenuePaidEvent);
+    LoadInterstitial();
+}
+
+void AdmobAdsManager::InitializeRewardedAds() {
+    auto& events = packages::ads::MediationSdk::Current().rewardedEvents;
+    const engine::Ref<AdmobAdsManager> self = this;
+    rewardedHandlers_[0] = Forward(events.onAdLoaded, self, &AdmobAdsManager::OnRewardedAdLoadedEvent);
+    rewardedHandlers_[1] = Forward(events.onAdLoadFailed, self, &AdmobAdsManager::OnRewardedAdFailedEvent);
+    rewardedHandlers_[2] =
+        Forward(events.onAdDisplayFailed, self, &AdmobAdsManager::OnRewardedAdFailedToDisplayEvent);
+    rewardedHandlers_[3] = Forward(events.onAdDisplayed, self, &AdmobAdsManager::OnRewardedAdDisplayedEvent);
+    rewardedHandlers_[4] = Forward(events.onAdClicked, self, &AdmobAdsManager::OnRewardedAdClickedEvent);
+    rewardedHandlers_[5] = Forward(events.onAdHidden, self, &AdmobAdsManager::OnRewardedAdDismissedEvent);
+    rewardedHandlers_[6] =
+        Forward(events.onAdReceivedReward, self, &AdmobAdsManager::OnRewardedAdReceivedRewardEvent);
+    rewardedHandlers_[7] =
+        Forward(events.onAdRevenuePaid, self, &AdmobAdsManager::OnRewardedAdRevenuePaidEvent);
+    LoadRewardedAd();
+}
+
+void AdmobAdsManager::LoadInterstitial() {
+    logshow("LoadInterstitial Request");
+    packages::ads::MediationSdk::Current().LoadInterstitial(InterstitialAdUnitId);
+}
+
+void AdmobAdsManager::LoadRewardedAd() {
+    logshow("LoadRewardedAd");
+    packages::ads::MediationSdk::Current().LoadRewardedAd(RewardedAdUnitId);
+}
+
+void AdmobAdsManager::ShowInterstitial() {
+    logshow("ShowInterstitial");
+    auto& mediation = packages::ads::MediationSdk::Current();
+    if (!mediation.IsInterstitialReady(InterstitialAdUnitId)) {
+        logshow("Interstitial Ad not ready");
+        return;
+    }
+    canshow_Admob_AppOpenAd = false;
+    mediation.ShowInterstitial(InterstitialAdUnitId);
+    engine::SettingsStore& store = engine::Platform::Current().settings;
+    SavedKeys::InterCount.Write(store, SavedKeys::InterCount.Read(store) + 1);
+    if (SavedKeys::InterCount.Read(store) >= 3) SavedKeys::InterCount.Write(store, 0);
+}
+
+void AdmobAdsManager::ShowRewardedVideo(RewardUserDelegate _delegate) {
+    logshow("ShowRewardedAd");
+    NotifyReward = std::move(_delegate);
+    auto& mediation = packages::ads::MediationSdk::Current();
+    if (!mediation.IsRewardedAdReady(RewardedAdUnitId)) {
+        logshow("ShowRewardedAd Ad not ready");
+        return;
+    }
+    mediation.ShowRewardedAd(RewardedAdUnitId);
+    canshow_Admob_AppOpenAd = false;
+}
+
+void AdmobAdsManager::OnInterstitialLoadedEvent(const std::string& /*adUnitId*/,
+                                                const packages::ads::AdInfo& /*adInfo*/) {
+    interstitialRetryAttempt = 0;
+    logshow("Interstitial loaded");
+}
+
+void AdmobAdsManager::OnInterstitialFailedEvent(const std::string& /*adUnitId*/,
+                                                const packages::ads::AdError& errorInfo) {
+    ++interstitialRetryAttempt;
+    Invoke(&AdmobAdsManager::LoadInterstitial, "LoadInterstitial", RetryDelay(interstitialRetryAttempt));
+    logshow(WithCode("Interstitial failed to load with error code: ", errorInfo));
+}
+
+void AdmobAdsManager::InterstitialFailedToDisplayEvent(const std::string& /*adUnitId*/,
+                                                       const packages::ads::AdError& errorInfo,
+                                                       const packages::ads::AdInfo& /*adInfo*/) {
+    LoadInterstitial();
+    logshow(WithCode("Interstitial failed to display with error code: ", errorInfo));
+}
+
+void AdmobAdsManager::OnInterstitialDismissedEvent(const std::string& /*adUnitId*/,
+                                                   const packages::ads::AdInfo& /*adInfo*/) {
+    LoadInterstitial();
+    Invoke(&AdmobAdsManager::AllowAppopen, "AllowAppopen", kAllowAppOpenAfterFullScreen);
+    if (InternetCheck() && Enable_AppOpen) Show_Both_AppOpen();
+    logshow("Interstitial dismissed");
+}
+
+void AdmobAdsManager::OnRewardedAdLoadedEvent(const std::string& /*adUnitId*/,
+                                              const packages::ads::AdInfo& /*adInfo*/) {
+    rewardedRetryAttempt = 0;
+    logshow("Rewarded ad loaded");
+}
+
+void AdmobAdsManager::OnRewardedAdFailedEvent(const std::string& /*adUnitId*/,
+                                              const packages::ads::AdError& errorInfo) {
+    ++rewardedRetryAttempt;
+    Invoke(&AdmobAdsManager::LoadRewardedAd, "LoadRewardedAd", RetryDelay(rewardedRetryAttempt));
+    logshow(WithCode("Rewarded ad failed to load with error code: ", errorInfo));
+}
+
+void AdmobAdsManager::OnRewardedAdFailedToDisplayEvent(const std::string& /*adUnitId*/,
+                                                       const packages::ads::AdError& errorInfo,
+                                                       const packages::ads::AdInfo& /*adInfo*/) {
+    LoadRewardedAd();
+    logshow(WithCode("Rewarded ad failed to display with error code: ", errorInfo));
+}
+
+void AdmobAdsManager::OnRewardedAdDisplayedEvent(const std::string& /*adUnitId*/,
+                                                 const packages::ads::AdInfo& /*adInfo*/) {
+    logshow("Rewarded ad displayed");
+}
+
+void AdmobAdsManager::OnRewardedAdClickedEvent(const std::string& /*adUnitId*/,
+                                               const packages::ads::AdInfo& /*adInfo*/) {
+    logshow("Rewarded ad clicked");
+}
+
+void AdmobAdsManager::OnRewardedAdDismissedEvent(const std::string& /*adUnitId*/,
+                                                 const packages::ads::AdInfo& /*adInfo*/) {
+    LoadRewardedAd();
+    Invoke(&AdmobAdsManager::AllowAppopen, "AllowAppopen", kAllowAppOpenAfterFullScreen);
+    logshow("Rewarded ad dismissed");
+}
+
+void AdmobAdsManager::OnRewardedAdReceivedRewardEvent(const std::string& /*adUnitId*/,
+                                                      const packages::ads::Reward& /*reward*/,
+                                                      const packages::ads::AdInfo& /*adInfo*/) {
+    // A copy: the reward may start another rewarded video, which replaces the stored callback.
+    if (RewardUserDelegate notify = NotifyReward) notify();
+    logshow("Rewarded ad received reward");
+}
+
+}  // namespace game

@@ -1,0 +1,1 @@
+set(ADS_DEPS game_progress packages_ads packages_analytics)

@@ -1,0 +1,1 @@
+set(FRONTEND_DEPS game_progress game_ads packages_vehicle)

@@ -1,0 +1,97 @@
+#include "engine/core/Format.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/MissionManager.h"
+#include "game/gameplay/MissionQueueText.h"
+#include "game/progress/SavedKeys.h"
+
+namespace game {
+
+namespace {
+bool IsShown(const engine::Ref<engine::GameObject>& panel) {
+    return panel && panel->activeInHierarchy();
+}
+}  // namespace
+
+void GameManager::LoadMissionQueue() {
+    missionQueue.clear();
+    const engine::SettingsStore& store = engine::Platform::Current().settings;
+    if (SavedKeys::MissionQueue.Exists(store))
+        missionQueue = ReadMissionQueue(store.FindString(SavedKeys::MissionQueue.name).value_or(""));
+    if (missionQueue.empty()) GenerateMissionQueue();
+}
+
+void GameManager::GenerateMissionQueue() {
+    missionQueue = ShuffledMissionQueue(missions.size(), engine::Platform::Current().random);
+    SaveMissionQueue();
+}
+
+void GameManager::SaveMissionQueue() {
+    WriteMissionQueue(missionQueue, queueText_);
+    SavedKeys::MissionQueue.Write(engine::Platform::Current().settings, queueText_);
+}
+
+engine::Routine GameManager::AutoMissionRoutine() {
+    for (;;) {
+        co_await engine::WaitForSeconds(autoMissionInterval);
+        if (!isMissionRunning && !isAutoMissionShowing) ShowAutoMissionPanel();
+    }
+}
+
+void GameManager::ShowAutoMissionPanel() {
+    // The failure panel does not hold an offer back.
+    if (IsShown(autoMissionPanel) || IsShown(missionPanel) || IsShown(levelCompletePanel) ||
+        IsShown(pausePanel) || IsShown(loadingPanel))
+        return;
+    if (missions.empty()) return;
+    isAutoMissionShowing = true;
+    if (missionQueue.empty()) GenerateMissionQueue();
+    // An entry left from a longer catalogue is dropped and the next one taken.
+    const auto valid = [this](std::int32_t entry) {
+        return entry >= 0 && static_cast<std::size_t>(entry) < missions.size();
+    };
+    while (!missionQueue.empty() && !valid(missionQueue.front())) missionQueue.erase(missionQueue.begin());
+    if (missionQueue.empty()) GenerateMissionQueue();
+    currentMissionIndex = missionQueue.front();
+    missionQueue.erase(missionQueue.begin());
+    SaveMissionQueue();
+
+    const MissionData& record = missions[static_cast<std::size_t>(currentMissionIndex)];
+    if (autoMissionPanel) autoMissionPanel->SetActive(true);
+    if (autoMissionTitle) autoMissionTitle->text = record.missionTitle;
+    if (autoMissionIcon) autoMissionIcon->sprite = record.missionIcon;
+    if (autoMissionReward) {
+        autoMissionReward->text.clear();
+        engine::Format::AppendInt(autoMissionReward->text, record.missionReward);
+    }
+    selectedMission = record.missionType;
+    StartCoroutine(AutoMissionCountdown());
+}
+
+engine::Routine GameManager::AutoMissionCountdown() {
+    // Not stopped by a decline: it always runs out, and the start then finds no offer pending.
+    float remaining = autoMissionTimer;
+    while (remaining > 0) {
+        remaining -= engine::Time::deltaTime();
+        co_await engine::NextFrame();
+    }
+    StartAutoMission();
+}
+
+void GameManager::StartAutoMission() {
+    if (!isAutoMissionShowing || isMissionRunning) return;
+    isAutoMissionShowing = false;
+    if (autoMissionPanel) autoMissionPanel->SetActive(false);
+    isMissionRunning = true;
+    if (!isCarOn) ActivateCarMode();
+    if (MissionManager::Instance) MissionManager::Instance->StartMission(selectedMission);
+    ShowInterstitialCall();
+}
+
+void GameManager::RejectAutoMission() {
+    isAutoMissionShowing = false;
+    if (autoMissionPanel) autoMissionPanel->SetActive(false);
+}
+
+}  // namespace game

@@ -1,0 +1,60 @@
+#include "game/gameplay/RacingCarManager.h"
+
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/RacingModeHandler.h"
+#include "packages/vehicle/VehicleController.h"
+
+namespace game {
+
+namespace {
+
+void SetActiveIfChanged(engine::GameObject& object, bool active) {
+    if (object.activeSelf() != active) object.SetActive(active);
+}
+
+}  // namespace
+
+void RacingCarManager::Reflect(engine::Reflector<RacingCarManager>& r) {
+    r.Field("carController", &RacingCarManager::carController)
+        .Field("checkPointIndex", &RacingCarManager::checkPointIndex)
+        .Field("carShadow", &RacingCarManager::carShadow)
+        .Field("reverseLight", &RacingCarManager::reverseLight)
+        .Field("brakeLights", &RacingCarManager::brakeLights);
+}
+
+void RacingCarManager::Awake() {
+    if (!Instance) Instance = this;
+}
+
+void RacingCarManager::Start() {
+    carController = GetComponent<packages::vehicle::VehicleController>();
+    if (carShadow)
+        if (auto* shadow = carShadow->GetComponent<engine::MeshRenderer>()) shadow->SetEnabled(true);
+}
+
+void RacingCarManager::Update() {
+    const packages::vehicle::VehicleController* car = carController.get();
+    if (!car) return;
+    if (brakeLights)
+        SetActiveIfChanged(*brakeLights,
+                           car->brakeInput() >= kLightsOnInput || car->handbrakeInput() >= kLightsOnInput);
+    if (reverseLight) SetActiveIfChanged(*reverseLight, car->direction() == -1);
+    if (carShadow) SetActiveIfChanged(*carShadow, car->groundContact());
+}
+
+void RacingCarManager::OnTriggerEnter(engine::Collider& other) {
+    engine::GameObject& passed = other.gameObject();
+    if (!passed.CompareTag(kCheckPointTag)) return;
+    ++checkPointIndex;
+    passed.SetActive(false);
+    if (RacingModeHandler* handler = RacingModeHandler::instance.get()) {
+        const auto& checkpoints = handler->racingCheckpoints;
+        if (checkPointIndex < static_cast<std::int32_t>(checkpoints.size()) && checkpoints[checkPointIndex])
+            checkpoints[checkPointIndex]->SetActive(true);
+    }
+    if (GameManager* manager = GameManager::Instance.get()) StartCoroutine(manager->Flash());
+}
+
+}  // namespace game

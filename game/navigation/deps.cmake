@@ -1,0 +1,1 @@
+set(NAVIGATION_DEPS engine game_gameplay)

@@ -1,0 +1,1 @@
+set(VEHICLE_DEPS engine packages_vehicle)

@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Screen.h"
+#include "game/ads/AdmobAdsManager.h"
+#include "tests/support/AdTestWorld.h"
+
+namespace {
+
+using game::AdmobAdsManager;
+using packages::ads::ConsentStatus;
+using packages::ads::ConsentStep;
+using packages::ads::DebugGeography;
+using testing_support::AdTestWorld;
+
+constexpr double kFrame = AdTestWorld::kFrame;
+
+// Game times, each matched to within one frame.
+void ExpectTimes(const std::vector<double>& actual, const std::vector<double>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(actual[i], expected[i], kFrame + 1e-9) << i;
+}
+
+TEST(AdmobAdsManagerStartupTest, ASecondManagerIsDestroyedWhenItWakesAndStartsNothing) {
+    AdTestWorld world;
+    AdmobAdsManager* first = world.LoadSceneWithAdManager(AdTestWorld::kSplashScene);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(AdmobAdsManager::Instance.get(), first);
+    world.RunFor(2);
+    const std::size_t loadsBefore = world.log().Count("Load All Ads");
+
+    EXPECT_EQ(world.LoadSceneWithAdManager(AdTestWorld::kMenuScene), nullptr);
+    EXPECT_EQ(AdmobAdsManager::Instance.get(), first) << "the first survives the load and stays the one";
+    EXPECT_EQ(engine::GameObject::Find("AdmobAdsManager"), &first->gameObject());
+
+    // One poll, one start-up: the duplicate asked for nothing.
+    ExpectTimes(world.RunForTiming("SDK_Intialized with Ads", 20), {6});
+    EXPECT_EQ(world.log().Count("Load All Ads"), loadsBefore);
+    EXPECT_EQ(world.log().Count("LogFalse"), 1u);
+}
+
+// Stands for the splash's own components, placed after the manager in the first scene.
+class Neighbour : public engine::Behaviour {
+public:
+    void Awake() override { ++awakened; }
+    void Start() override { ++started; }
+    int awakened = 0;
+    int started = 0;
+};
+
+TEST(AdmobAdsManagerStartupTest, TheObjectsAfterTheManagerStillWakeAndStart) {
+    AdTestWorld world;
+    Neighbour* neighbour = nullptr;
+    world.LoadScene(AdTestWorld::kSplashScene, [&](engine::Scene&) {
+        AdTestWorld::AddAdManager();
+        neighbour = &engine::GameObject::Create("Privacy").AddComponent<Neighbour>();
+    });
+    world.Frame();
+    ASSERT_NE(neighbour, nullptr);
+    EXPECT_EQ(neighbour->awakened, 1);
+    EXPECT_EQ(neighbour->started, 1);
+    EXPECT_EQ(world.engine().scenes().persistentScene().roots().size(), 1u);
+}
+
+TEST(AdmobAdsManagerStartupTest, LaunchWithANetworkRequestsTheDefaultAdsAndStopsThePollOutsideTheSplash) {
+    AdTestWorld world;
+    AdmobAdsManager* manager = world.LoadSceneWithAdManager(AdTestWorld::kSplashScene);
+    ASSERT_NE(manager, nullptr);
+
+    ExpectTimes(world.RunForTiming("Load All Ads", 1), {AdTestWorld::kInitLatency});
+    EXPECT_TRUE(manager->admobSdkInitialized());
+    EXPECT_TRUE(manager->adaptiveBanner());
+    EXPECT_TRUE(manager->mediumBanner());
+    EXPECT_FALSE(manager->smallBanner1());
+    EXPECT_FALSE(manager->smallBanner2());
+    EXPECT_EQ(world.log().Count("Loading app open ad."), 1u);
+
+    // The poll does nothing while the splash is the active scene.
+    EXPECT_TRUE(world.RunForTiming("SDK_Intialized with Ads", 11).empty());
+    world.LoadEmptyScene(AdTestWorld::kMenuScene);
+    ExpectTimes(world.RunForTiming("SDK_Intialized with Ads", 30), {16});
+    EXPECT_EQ(world.log().Count("Intilize Call "), 0u);
+    EXPECT_EQ(world.log().Count("Load All Ads"), 1u);
+}
+
+TEST(AdmobAdsManagerStartupTest, WithoutANetworkThePollRetriesOutsideTheSplashUntilTheNetworkReturns) {
+    AdTestWorld world;
+    world.SetOnline(false);
+    AdmobAdsManager* manager = world.LoadSceneWithAdManager(AdTestWorld::kSplashScene);
+    ASSERT_NE(manager, nullptr);
+
+    EXPECT_TRUE(world.RunForTiming("Intilize Call ", 12.5).empty());
+    EXPECT_FALSE(manager->admobSdkInitialized());
+    EXPECT_FALSE(manager->adaptiveBanner());
+    EXPECT_FALSE(manager->mediumBanner());
+    EXPECT_EQ(world.log().Count("Load All Ads"), 0u);
+    EXPECT_EQ(world.log().Count("Loading app open ad."), 0u);
+
+    world.LoadEmptyScene(AdTestWorld::kMenuScene);
+    ExpectTimes(world.RunForTiming("Intilize Call ", 15), {16, 21, 26});
+    EXPECT_FALSE(manager->admobSdkInitialized());
+
+    world.SetOnline(true);
+    // The next poll's request completes with a network one update later; the poll after it stops.
+    ExpectTimes(world.RunForTiming("Load All Ads", 5), {31 + kFrame});
+    EXPECT_TRUE(manager->admobSdkInitialized());
+    EXPECT_TRUE(manager->adaptiveBanner());
+    ExpectTimes(world.RunForTiming("SDK_Intialized with Ads", 20), {36});
+    EXPECT_EQ(world.log().Count("Intilize Call "), 4u);
+    EXPECT_EQ(world.log().Count("Load All Ads"), 1u);
+}
+
+TEST(AdmobAdsManagerStartupTest, ThePollStandsStillWhileTheGameIsPaused) {
+    AdTestWorld world;
+    world.SetOnline(false);
+    ASSERT_NE(world.LoadSceneWithAdManager(AdTestWorld::kMenuScene), nullptr);
+    ExpectTimes(world.RunForTiming("Intilize Call ", 2), {1});
+    engine::Time::SetTimeScale(0);
+    EXPECT_TRUE(world.RunForTiming("Intilize Call ", 30).empty());
+    engine::Time::SetTimeScale(1);
+    ExpectTimes(world.RunForTiming("Intilize Call ", 5), {6});
+}
+
+TEST(AdmobAdsManagerStartupTest, EveryInitialisationThatFindsANetworkLoadsAllAdsAgain) {
+    AdTestWorld world;
+    AdmobAdsManager* manager = world.LoadSceneWithAdManager(AdTestWorld::kMenuScene);
+    ASSERT_NE(manager, nullptr);
+    world.RunFor(1);
+    ASSERT_EQ(world.log().Count("Load All Ads"), 1u);
+    const auto firstBanner = manager->adaptiveBanner();
+
+    manager->Intilize1();
+    manager->Intilize1();
+    world.RunFor(0.5);
+    EXPECT_EQ(world.log().Count("Load All Ads"), 3u);
+    EXPECT_EQ(world.log().Count("Loading app open ad."), 3u);
+    EXPECT_NE(manager->adaptiveBanner(), firstBanner) << "a new request replaces the slot's banner";
+
+    world.SetOnline(false);
+    manager->Intilize1();
+    world.RunFor(0.5);
+    EXPECT_EQ(world.log().Count("Load All Ads"), 3u);
+    EXPECT_TRUE(manager->admobSdkInitialized()) << "never goes back to false";
+}
+
+TEST(AdmobAdsManagerStartupTest, TheDelayedLoadAllAdsBeforeTheSdkIsReadyOnlyAllowsAppOpenAds) {
+    AdTestWorld world;
+    AdmobAdsManager* manager = world.LoadSceneWithAdManager(AdTestWorld::kSplashScene);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_FALSE(manager->canShowAppOpenAd());
+    world.Frame();
+    EXPECT_TRUE(manager->canShowAppOpenAd());
+    EXPECT_FALSE(manager->admobSdkInitialized());
+    EXPECT_EQ(world.log().Count("Load All Ads"), 0u);
+    EXPECT_FALSE(manager->adaptiveBanner());
+    EXPECT_EQ(world.log().Count("Loading app open ad."), 0u);
+}
+
+TEST(AdmobAdsManagerStartupTest, WakeUpAsksForMainThreadEventsAndAnUndimmedScreen) {
+    AdTestWorld world;
+    ASSERT_NE(world.LoadSceneWithAdManager(AdTestWorld::kSplashScene), nullptr);
+    EXPECT_TRUE(world.mobileAds().raiseAdEventsOnMainThread());
+    EXPECT_EQ(world.platform().screen.sleepTimeout, engine::Screen::NeverSleep);
+}
+
+TEST(AdmobAdsManagerStartupTest, FirstStartGivesTheKeyStartsMediationAndLogsTheVerboseFlag) {
+    struct Case {
+        bool debugOn;
+        const char* line;
+    };
+    for (const Case c : {Case{false, "LogFalse"}, Case{true, "LogTrue"}}) {
+        AdTestWorld world;
+        AdmobAdsManager* manager = world.LoadSceneWithAdManager(
+            AdTestWorld::kSplashScene, [&](AdmobAdsManager& m) { m.Debug_On = c.debugOn; });
+        ASSERT_NE(manager, nullptr);
+        EXPECT_FALSE(world.mediation().hasSdkKey()) << "given at first start, not at wake-up";
+        world.Frame();
+        EXPECT_TRUE(world.log().Contains(c.line)) << c.line;
+        EXPECT_EQ(world.mediation().IsVerboseLoggingEnabled(), c.debugOn);
+        EXPECT_TRUE(world.mediation().hasSdkKey());
+        EXPECT_FALSE(manager->maxSdkInitialized());
+        world.RunFor(AdTestWorld::kInitLatency + kFrame);
+        EXPECT_TRUE(manager->maxSdkInitialized());
+        // Interstitial and rewarded loading starts once mediation is ready.
+        world.RunFor(AdTestWorld::kLoadLatency + kFrame);
+        EXPECT_TRUE(world.mediation().IsInterstitialReady(manager->InterstitialAdUnitId));
+        EXPECT_TRUE(world.mediation().IsRewardedAdReady(manager->RewardedAdUnitId));
+        manager->ShowDebug();
+        EXPECT_TRUE(world.mediation().IsMediationDebuggerShowing());
+    }
+}
+
+TEST(AdmobAdsManagerStartupTest, TestModeSwapsInTheSampleUnitsForBannersAndAppOpenOnly) {
+    struct Case {
+        bool isTest;
+        std::string banner;
+        std::string appOpen;
+    };
+    const AdmobAdsManager defaults;
+    const Case cases[] = {
+        {true, "ca-app-pub-3940256099942544/6300978111", "ca-app-pub-3940256099942544/9257395921"},
+        {false, defaults.MainBannerId, defaults.MainAdOpenId},
+    };
+    for (const Case& c : cases) {
+        AdTestWorld world;
+        AdmobAdsManager* manager = world.LoadSceneWithAdManager(
+            AdTestWorld::kSplashScene, [&](AdmobAdsManager& m) { m.isTest = c.isTest; });
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->bannerUnit(), c.banner);
+        EXPECT_EQ(manager->appOpenUnit(), c.appOpen);
+        if (c.isTest) {
+            EXPECT_EQ(manager->smallBanner1Unit(), c.banner);
+            EXPECT_EQ(manager->smallBanner2Unit(), c.banner);
+            EXPECT_EQ(manager->mediumBannerUnit(), c.banner);
+        } else {
+            EXPECT_EQ(manager->smallBanner1Unit(), defaults.MainBannerId2);
+            EXPECT_EQ(manager->smallBanner2Unit(), defaults.MainBannerId3);
+            EXPECT_EQ(manager->mediumBannerUnit(), defaults.MainMediumBannerId);
+        }
+        EXPECT_EQ(manager->InterstitialAdUnitId, defaults.InterstitialAdUnitId);
+        EXPECT_EQ(manager->RewardedAdUnitId, defaults.RewardedAdUnitId);
+        EXPECT_EQ(manager->MaxSdkKey, defaults.MaxSdkKey);
+        world.RunFor(1);
+        ASSERT_TRUE(manager->adaptiveBanner());
+        EXPECT_EQ(manager->adaptiveBanner()->adUnitId(), c.banner);
+    }
+}
+
+TEST(AdmobAdsManagerStartupTest, TheBuildGivesTheIdentifiersAndContentCannotSetThem) {
+    const AdmobAdsManager manager;
+    for (const std::string* id :
+         {&manager.MaxSdkKey, &manager.InterstitialAdUnitId, &manager.RewardedAdUnitId, &manager.MainBannerId,
+          &manager.MainBannerId2, &manager.MainBannerId3, &manager.MainMediumBannerId, &manager.MainAdOpenId})
+        EXPECT_FALSE(id->empty());
+    const engine::StructType& fields = engine::StructType::Of<AdmobAdsManager>();
+    for (const char* name : {"MaxSdkKey", "InterstitialAdUnitId", "RewardedAdUnitId", "MainBannerId",
+                             "MainBannerId2", "MainBannerId3", "MainMediumBannerId", "MainAdOpenId"})
+        EXPECT_EQ(fields.Find(name), nullptr) << name;
+    std::vector<std::string> settings;
+    for (const auto& field : fields.fields()) settings.push_back(field.name);
+    EXPECT_EQ(settings, (std::vector<std::string>{"isTest", "Debug_On", "Enable_AdaptiveBanner",
+                                                  "Enable_SmallBanner1", "Enable_SmallBanner2",
+                                                  "Enable_MediumBanner", "Enable_AppOpen", "MainAppId"}));
+}
+
+TEST(AdmobAdsManagerStartupTest, ADefaultManagerHoldsTheDeclaredDefaults) {
+    const AdmobAdsManager manager;
+    EXPECT_FALSE(manager.isTest);
+    EXPECT_FALSE(manager.Debug_On);
+    EXPECT_TRUE(manager.Enable_AdaptiveBanner);
+    EXPECT_FALSE(manager.Enable_SmallBanner1);
+    EXPECT_FALSE(manager.Enable_SmallBanner2);
+    EXPECT_TRUE(manager.Enable_MediumBanner);
+    EXPECT_TRUE(manager.Enable_AppOpen);
+    EXPECT_TRUE(manager.MainAppId.empty());
+    EXPECT_FALSE(manager.maxSdkInitialized());
+    EXPECT_FALSE(manager.admobSdkInitialized());
+    EXPECT_FALSE(manager.canShowAppOpenAd());
+    EXPECT_EQ(manager.interstitialRetryCount(), 0);
+    EXPECT_EQ(manager.rewardedRetryCount(), 0);
+    EXPECT_EQ(manager.appOpenExpireTime(), engine::DateTime::MinValue());
+    EXPECT_EQ(AdmobAdsManager::appOpenTimeout(), engine::TimeSpan(4, 0, 0));
+}
+
+class ConsentFlowTest : public ::testing::Test {
+protected:
+    AdmobAdsManager* Launch() {
+        AdmobAdsManager* manager = world.LoadSceneWithAdManager(AdTestWorld::kSplashScene);
+        world.RunFor(2);
+        return manager;
+    }
+
+    AdTestWorld world;
+};
+
+TEST_F(ConsentFlowTest, TheRequestCarriesTheDebugSettings) {
+    ASSERT_NE(Launch(), nullptr);
+    const auto& parameters = world.consent().lastParameters();
+    EXPECT_FALSE(parameters.tagForUnderAgeOfConsent);
+    EXPECT_EQ(parameters.consentDebugSettings.debugGeography, DebugGeography::EEA);
+    ASSERT_EQ(parameters.consentDebugSettings.testDeviceHashedIds.size(), 1u);
+    const std::string& id = parameters.consentDebugSettings.testDeviceHashedIds[0];
+    ASSERT_EQ(id.size(), 32u);
+    for (char c : id)
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F')) << id;
+}
+
+TEST_F(ConsentFlowTest, NoFormIsLoadedOrShownWhenNoneIsAvailable) {
+    auto config = world.consent().config();
+    config.formAvailable = false;
+    world.consent().Configure(config);
+    AdmobAdsManager* manager = Launch();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_FALSE(world.consent().IsFormShowing());
+    EXPECT_FALSE(manager->consentForm());
+    EXPECT_TRUE(world.log().errors().empty());
+}
+
+TEST_F(ConsentFlowTest, TheFormIsShownWhileRequiredAndNotAgainOnceAnswered) {
+    AdmobAdsManager* manager = Launch();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(world.consent().consentStatus(), ConsentStatus::Required);
+    EXPECT_TRUE(world.consent().IsFormShowing());
+    const auto shown = manager->consentForm();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->wasShown());
+
+    world.consent().AnswerForm();
+    world.RunFor(2);
+    // A fresh form is loaded after the answer, and kept, but consent is no longer required.
+    EXPECT_EQ(world.consent().consentStatus(), ConsentStatus::Obtained);
+    ASSERT_TRUE(manager->consentForm());
+    EXPECT_NE(manager->consentForm(), shown);
+    EXPECT_FALSE(manager->consentForm()->wasShown());
+    EXPECT_FALSE(world.consent().IsFormShowing());
+    EXPECT_TRUE(world.log().errors().empty());
+}
+
+TEST_F(ConsentFlowTest, AnErrorAtAnyStepGoesToTheErrorLogAndEndsTheFlowWithoutTouchingAds) {
+    struct Case {
+        ConsentStep step;
+        const char* message;
+    };
+    for (const Case c :
+         {Case{ConsentStep::InfoUpdate, "update refused"}, Case{ConsentStep::FormLoad, "form broken"},
+          Case{ConsentStep::FormShow, "cannot present"}}) {
+        AdTestWorld fresh;
+        fresh.consent().ScriptError(c.step, c.message);
+        AdmobAdsManager* manager = fresh.LoadSceneWithAdManager(AdTestWorld::kSplashScene);
+        ASSERT_NE(manager, nullptr);
+        fresh.RunFor(5);
+        EXPECT_EQ(fresh.log().errors(), std::vector<std::string>{c.message});
+        EXPECT_FALSE(fresh.consent().IsFormShowing());
+        EXPECT_TRUE(manager->admobSdkInitialized());
+        EXPECT_TRUE(manager->adaptiveBanner());
+    }
+}
+
+TEST_F(ConsentFlowTest, WithoutANetworkTheUpdateFailsIntoTheErrorLog) {
+    world.SetOnline(false);
+    ASSERT_NE(Launch(), nullptr);
+    ASSERT_EQ(world.log().errors().size(), 1u);
+    EXPECT_FALSE(world.consent().IsFormShowing());
+}
+
+}  // namespace

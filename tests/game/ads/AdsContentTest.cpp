@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/ContentLoader.h"
+#include "engine/scene/Controls.h"
+#include "game/ads/AdmobAdsManager.h"
+#include "game/ads/AdsComponents.h"
+#include "game/ads/AnalyticsStartup.h"
+#include "tests/support/AdTestWorld.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using game::AdmobAdsManager;
+using testing_support::AdTestWorld;
+
+class AdsContentTest : public ::testing::Test {
+protected:
+    AdsContentTest() { game::RegisterAdsComponents(engine::Components()); }
+
+    // Loads a splash scene file holding `components` on one object.
+    void LoadSplash(const std::string& components) {
+        std::ofstream(dir / "splash.json")
+            << R"({"objects": [{"name": "Ads", "components": [)" << components << "]}]}";
+        engine::ContentLoader(dir.path()).RegisterScene(AdTestWorld::kSplashScene, "Splash", "splash.json");
+        engine::Scenes().LoadScene(AdTestWorld::kSplashScene);
+        world.Frame();
+    }
+
+    AdTestWorld world;
+    testing_support::TempDir dir;
+};
+
+TEST_F(AdsContentTest, AScenePlacesTheManagerWithItsSettings) {
+    LoadSplash(R"({"type": "AdmobAdsManager", "fields": {"isTest": true, "Debug_On": true,
+                   "Enable_SmallBanner1": true, "Enable_AppOpen": false, "MainAppId": "app"}},
+                  {"type": "AnalyticsStartup"})");
+    AdmobAdsManager* manager = AdmobAdsManager::Instance.get();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->isTest);
+    EXPECT_TRUE(manager->Debug_On);
+    EXPECT_TRUE(manager->Enable_SmallBanner1);
+    EXPECT_FALSE(manager->Enable_AppOpen);
+    EXPECT_EQ(manager->MainAppId, "app");
+    EXPECT_EQ(manager->bannerUnit(), "ca-app-pub-3940256099942544/6300978111");
+    EXPECT_NE(manager->gameObject().GetComponent<game::AnalyticsStartup>(), nullptr);
+
+    world.RunFor(2);
+    EXPECT_TRUE(engine::CallOperation("AdmobAdsManager.ShowMediumBanner"));
+    EXPECT_TRUE(manager->mediumBanner()->isVisible());
+    EXPECT_TRUE(engine::CallOperation("AdmobAdsManager.ShowAdaptiveBanner", 0));
+    EXPECT_EQ(manager->adaptiveBanner()->position(), game::BannerPosition::Top);
+    EXPECT_TRUE(engine::CallOperation("AdmobAdsManager.Hide_Admob_AllBanners"));
+    EXPECT_TRUE(world.mobileAds().BannersOnScreen().empty());
+}
+
+TEST_F(AdsContentTest, ASceneCannotGiveTheBuildsIdentifiers) {
+    LoadSplash(R"({"type": "AdmobAdsManager", "fields": {"MaxSdkKey": "from-a-scene"}})");
+    EXPECT_FALSE(AdmobAdsManager::Instance) << "the broken scene is not loaded";
+    ASSERT_EQ(world.log().errors().size(), 1u);
+    EXPECT_NE(world.log().errors()[0].find("no field \"MaxSdkKey\""), std::string::npos)
+        << world.log().errors()[0];
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "tests/support/AdTestWorld.h"
+
+#include "engine/core/GameObject.h"
+
+namespace testing_support {
+
+AdTestWorld::AdTestWorld(const engine::PlatformOptions& options)
+    : TestWorld(options),
+      network_(packages::ads::SimulatedAdNetwork::Current()),
+      mediation_(packages::ads::MediationSdk::Current()),
+      mobileAds_(packages::ads::MobileAds::Current()),
+      consent_(packages::ads::ConsentService::Current()),
+      analytics_(packages::analytics::Analytics::Current()) {
+    packages::ads::SimulatedAdNetwork::Config config;
+    config.fillRate = 1;
+    config.loadLatency = kLoadLatency;
+    config.initLatency = kInitLatency;
+    config.showDuration = kShowDuration;
+    network_.Configure(config);
+    packages::ads::ConsentConfig consent;
+    consent.answerDelay = -1;
+    consent_.Configure(consent);
+    events_ = &analytics_.UseMemorySink();
+}
+
+void AdTestWorld::SetOnline(bool online) {
+    platform().network.SetReachability(online ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+                                              : engine::NetworkReachability::NotReachable);
+}
+
+void AdTestWorld::LeaveAndReturn() {
+    platform().application.SetPaused(true);
+    platform().application.SetPaused(false);
+}
+
+game::AdmobAdsManager& AdTestWorld::AddAdManager(
+    const std::function<void(game::AdmobAdsManager&)>& configure) {
+    auto& manager = engine::GameObject::Create("AdmobAdsManager").AddComponent<game::AdmobAdsManager>();
+    if (configure) configure(manager);
+    return manager;
+}
+
+game::AdmobAdsManager* AdTestWorld::LoadSceneWithAdManager(
+    int buildIndex, const std::function<void(game::AdmobAdsManager&)>& configure) {
+    engine::Ref<game::AdmobAdsManager> made;
+    LoadScene(buildIndex, [&made, configure](engine::Scene&) { made = &AddAdManager(configure); });
+    if (game::AdmobAdsManager::Instance == made) return made.get();
+    // A duplicate is gone once the destroy it asked for at wake-up has run.
+    Frame();
+    return made.get();
+}
+
+void AdTestWorld::LoadEmptyScene(int buildIndex) {
+    LoadScene(buildIndex, [](engine::Scene&) {});
+}
+
+std::optional<double> AdTestWorld::RunUntilLogged(std::string_view line, double maxSeconds) {
+    const std::size_t before = log_.Count(line);
+    const double end = time().realtime + maxSeconds;
+    while (time().realtime < end - 1e-9) {
+        Frame();
+        if (log_.Count(line) > before) return time().time;
+    }
+    return std::nullopt;
+}
+
+std::vector<double> AdTestWorld::RunForTiming(std::string_view line, double seconds) {
+    std::vector<double> times;
+    const double end = time().realtime + seconds;
+    while (time().realtime < end - 1e-9) {
+        const std::size_t before = log_.Count(line);
+        Frame();
+        for (std::size_t n = log_.Count(line); n > before; --n) times.push_back(time().time);
+    }
+    return times;
+}
+
+bool AdTestWorld::RunUntilAdsLoaded(double maxSeconds) {
+    const auto loaded = [](const std::shared_ptr<packages::ads::BannerView>& banner, bool enabled) {
+        return !enabled || (banner && banner->isLoaded());
+    };
+    return RunUntil(
+        [&] {
+            const game::AdmobAdsManager* m = game::AdmobAdsManager::Instance.get();
+            return m && mediation_.IsInterstitialReady(m->InterstitialAdUnitId) &&
+                   mediation_.IsRewardedAdReady(m->RewardedAdUnitId) &&
+                   (!m->Enable_AppOpen || m->appOpenAd()) &&
+                   loaded(m->adaptiveBanner(), m->Enable_AdaptiveBanner) &&
+                   loaded(m->smallBanner1(), m->Enable_SmallBanner1) &&
+                   loaded(m->smallBanner2(), m->Enable_SmallBanner2) &&
+                   loaded(m->mediumBanner(), m->Enable_MediumBanner);
+        },
+        maxSeconds);
+}
+
+bool AdTestWorld::RunUntil(const std::function<bool()>& condition, double maxSeconds) {
+    const double end = time().realtime + maxSeconds;
+    while (!condition()) {
+        if (time().realtime >= end - 1e-9) return false;
+        Frame();
+    }
+    return true;
+}
+
+}  // namespace testing_support
