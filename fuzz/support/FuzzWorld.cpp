@@ -10,6 +10,14 @@
 #include "app/DemoComponents.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
+#include "game/ads/AdPacingComponents.h"
+#include "game/ads/AdsComponents.h"
+#include "game/effects/EffectsComponents.h"
+#include "game/frontend/FrontendComponents.h"
+#include "game/gameplay/GameplayComponents.h"
+#include "game/gameplay/RaceComponents.h"
+#include "game/navigation/NavigationComponents.h"
+#include "game/vehicle/VehicleComponents.h"
 #include "tests/engine/scene/Probe.h"
 
 namespace fuzz {
@@ -62,7 +70,22 @@ void Fail(std::string_view what) {
 
 FuzzWorld::FuzzWorld() : engine_(Options()) {
     citydrive_app::RegisterDemoComponents();
+    engine::ComponentRegistry& registry = engine::Components();
+    game::RegisterAdsComponents(registry);
+    game::RegisterAdPacingComponents(registry);
+    game::RegisterEffectsComponents(registry);
+    game::RegisterFrontendComponents(registry);
+    game::RegisterGameplayComponents(registry);
+    game::RegisterRaceComponents(registry);
+    game::RegisterNavigationComponents(registry);
+    game::RegisterVehicleComponents(registry);
     scene_test::RegisterProbe();
+}
+
+void FuzzWorld::LoadSharedContent() {
+    const std::filesystem::path source = CITYDRIVE_SOURCE_DIR;
+    engine::ContentLoader(source / "content").LoadManifest("manifest.json");
+    engine::ContentLoader(source / "tests/game/frontend/data").LoadAssets("assets.json");
 }
 
 bool FuzzWorld::LoadScene(std::string_view file) {
