@@ -199,6 +199,14 @@ TEST_F(ControlsTest, CallOperationPassesTwoArgumentsAndReferences) {
     EXPECT_TRUE(gm->calls.empty());
 }
 
+TEST_F(ControlsTest, AnAssetNamedOnlyByACallsArgumentStaysLoaded) {
+    engine::LogCapture quiet;
+    engine::Assets().UnloadUnused();
+    ASSERT_NE(engine::Assets().Find("clip", "click"), nullptr);
+    EXPECT_TRUE(engine::PressButton("ClipBtn"));
+    EXPECT_EQ(gm->calls, Calls{"PlayClip(click)"});
+}
+
 TEST_F(ControlsTest, AReferenceArgumentToADestroyedObjectArrivesEmpty) {
     engine::Destroy(*GameObject::Find("Caption"));
     world.Frame();
