@@ -7,17 +7,9 @@
 #include <string>
 #include <system_error>
 
-#include "app/DemoComponents.h"
+#include "app/GameComponents.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
-#include "game/ads/AdPacingComponents.h"
-#include "game/ads/AdsComponents.h"
-#include "game/effects/EffectsComponents.h"
-#include "game/frontend/FrontendComponents.h"
-#include "game/gameplay/GameplayComponents.h"
-#include "game/gameplay/RaceComponents.h"
-#include "game/navigation/NavigationComponents.h"
-#include "game/vehicle/VehicleComponents.h"
 #include "tests/engine/scene/Probe.h"
 
 namespace fuzz {
@@ -69,16 +61,7 @@ void Fail(std::string_view what) {
 }
 
 FuzzWorld::FuzzWorld() : engine_(Options()) {
-    citydrive_app::RegisterDemoComponents();
-    engine::ComponentRegistry& registry = engine::Components();
-    game::RegisterAdsComponents(registry);
-    game::RegisterAdPacingComponents(registry);
-    game::RegisterEffectsComponents(registry);
-    game::RegisterFrontendComponents(registry);
-    game::RegisterGameplayComponents(registry);
-    game::RegisterRaceComponents(registry);
-    game::RegisterNavigationComponents(registry);
-    game::RegisterVehicleComponents(registry);
+    citydrive_app::RegisterGameComponents();
     scene_test::RegisterProbe();
 }
 

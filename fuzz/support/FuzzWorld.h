@@ -28,8 +28,7 @@ template <class F>
 void ExpectOnlyContentErrors(F&& body);
 
 // A fresh engine for one input: settings in memory, a fixed clock and seed, every component that
-// content may name registered (the engine's, the packages', the game's, the demo's and the test
-// probe), and
+// content may name registered (the engine's, the packages', the game's and the test probe), and
 // the log kept in memory.
 class FuzzWorld {
 public:

@@ -50,7 +50,8 @@ void AdmobAdsManager::Reflect(engine::Reflector<AdmobAdsManager>& r) {
         .Operation("IsSmallBanner2Ready", &AdmobAdsManager::IsSmallBanner2Ready)
         .Operation("Show_Both_AppOpen", &AdmobAdsManager::Show_Both_AppOpen)
         .Operation("ShowAppOpenAd_Admob", &AdmobAdsManager::ShowAppOpenAd_Admob)
-        .Operation("LogResponseInfo", &AdmobAdsManager::LogResponseInfo);
+        .Operation("LogResponseInfo", &AdmobAdsManager::LogResponseInfo)
+        .Operation("CheckAndShowAppOpenAd", &AdmobAdsManager::CheckAndShowAppOpenAd);
 }
 
 void AdmobAdsManager::Awake() {

@@ -116,21 +116,27 @@ void GameManager::PlayButtonClick() {
 }
 
 engine::Routine GameManager::Flash() {
-    // Runs as another component's routine, so it holds the image, not this manager.
+    // Runs as another component's routine, so it holds the image and this manager by reference;
+    // the speed is read at every step, the last one read once the manager is gone.
     const engine::Ref<engine::Image> image = flashImage;
-    const float speed = flashSpeed;
+    const engine::Ref<GameManager> self = this;
     if (!image) co_return;
+    float speed = flashSpeed;
+    const auto step = [&] {
+        if (self) speed = self->flashSpeed;
+        return speed * engine::Time::deltaTime();
+    };
     // Not clamped: each phase may overshoot, and the next starts from the overshot value. Each
     // flash follows its own opacity (the image's while it runs alone), so that flashes running
     // at once on one image all come to an end instead of holding each other in a phase.
     engine::Color working = image->color;
     while (image && working.a < 1) {
-        working.a += speed * engine::Time::deltaTime();
+        working.a += step();
         image->color = working;
         co_await engine::NextFrame();
     }
     while (image && working.a > 0) {
-        working.a -= speed * engine::Time::deltaTime();
+        working.a -= step();
         image->color = working;
         co_await engine::NextFrame();
     }

@@ -17,7 +17,18 @@ namespace game {
 
 namespace {
 constexpr float kMetresPerKilometre = 1000;
+
+// The first distance component on an active object, whether or not the component is enabled: the
+// monitor draws its label and bar itself, so a switched-off component still has them shown.
+RewardHandlerOnDistance* FindRewardHandler() {
+    RewardHandlerOnDistance* found = nullptr;
+    engine::ForEachGameObject([&](engine::GameObject& o) {
+        found = o.GetComponent<RewardHandlerOnDistance>();
+        return found == nullptr;
+    });
+    return found;
 }
+}  // namespace
 
 void PlayerCarManager::Reflect(engine::Reflector<PlayerCarManager>& r) {
     r.Field("enterPosition", &PlayerCarManager::enterPosition)
@@ -33,7 +44,7 @@ void PlayerCarManager::Awake() {
 }
 
 void PlayerCarManager::Start() {
-    travelRewardHandler = engine::FindObjectOfType<RewardHandlerOnDistance>();
+    travelRewardHandler = FindRewardHandler();
     lastPosition = transform().position();
 }
 

@@ -1,5 +1,7 @@
 #include "game/gameplay/RacingCarManager.h"
 
+#include <limits>
+
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/gameplay/GameManager.h"
@@ -47,12 +49,15 @@ void RacingCarManager::Update() {
 void RacingCarManager::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject& passed = other.gameObject();
     if (!passed.CompareTag(kCheckPointTag)) return;
-    ++checkPointIndex;
+    // The scene may set the count anywhere in its range: it never steps past the largest, and a
+    // count before the first entry shows nothing.
+    if (checkPointIndex < std::numeric_limits<std::int32_t>::max()) ++checkPointIndex;
     passed.SetActive(false);
     if (RacingModeHandler* handler = RacingModeHandler::instance.get()) {
         const auto& checkpoints = handler->racingCheckpoints;
-        if (checkPointIndex < static_cast<std::int32_t>(checkpoints.size()) && checkpoints[checkPointIndex])
-            checkpoints[checkPointIndex]->SetActive(true);
+        if (checkPointIndex >= 0 && checkPointIndex < static_cast<std::int32_t>(checkpoints.size()))
+            if (engine::GameObject* next = checkpoints[static_cast<std::size_t>(checkPointIndex)].get())
+                next->SetActive(true);
     }
     if (GameManager* manager = GameManager::Instance.get()) StartCoroutine(manager->Flash());
 }

@@ -34,7 +34,7 @@ void RacingModeCheckPoint::Update() {
     if (!to) return;
 
     const float distance = engine::Vector3::Distance(to->position(), transform().position());
-    const float d = distance * kDistanceToHeight;
+    const float d = distance / kDistancePerHeight;  // divided: ten times a bound reads as on it
     if (d > min && d < max) height = d;
     if (pos2) {
         pos2->localPosition.y = height;

@@ -43,7 +43,9 @@ void CheckPointLiner::LateUpdate() {
         if (!target) return;
     }
     if (line && pos1) line->SetPosition(0, pos1->position());
-    const float d = engine::Vector3::Distance(target->position(), transform().position()) * kDistanceToHeight;
+    // Divided, not multiplied by 0.1f: a car at exactly ten times a bound must read as on it.
+    const float d =
+        engine::Vector3::Distance(target->position(), transform().position()) / kDistancePerHeight;
     // Out of range the beam keeps its last height rather than snapping to the bound.
     if (d > min && d < max) height = d;
     if (pos2) {

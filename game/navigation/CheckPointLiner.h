@@ -21,8 +21,8 @@ namespace game {
 class CheckPointLiner : public engine::Behaviour {
 public:
     static constexpr std::string_view TypeName = "CheckPointLiner";
-    static constexpr float kDistanceToHeight = 0.1f;  // metres of beam per metre away
-    static constexpr float kWidthPerAlpha = 0.5f;     // metres of beam width at full alpha
+    static constexpr float kDistancePerHeight = 10;  // metres away per metre of beam
+    static constexpr float kWidthPerAlpha = 0.5f;    // metres of beam width at full alpha
 
     engine::Ref<engine::LineRenderer> line;
     engine::Ref<engine::Transform> pos1;
@@ -34,7 +34,7 @@ public:
     engine::Ref<engine::ParticleSystem> particle;
     engine::Ref<engine::CanvasGroup> canvasAlpha;
     engine::Ref<engine::SpriteRenderer> image;
-    engine::Color imageColor;
+    engine::Color imageColor = engine::Color::clear();  // the icon's colour once awake
 
     static void Reflect(engine::Reflector<CheckPointLiner>& r);
 

@@ -131,6 +131,7 @@ void SimulatedAdNetwork::RequestLoad(AdFormat format, const std::string& adUnitI
     LoadResult result = Decide(format, adUnitId);
     Schedule(config_.loadLatency, [this, result = std::move(result), done = std::move(done)]() mutable {
         if (result.ad) result.ad->loadedAt = now();
+        if (result.ad && result.ad->format == AdFormat::Banner) ++shown_[AdFormat::Banner];
         done(result);
     });
 }
@@ -150,6 +151,7 @@ void SimulatedAdNetwork::ShowFullScreen(const ServedAd& ad, FullScreenCallbacks 
         return;
     }
     showing_ = Showing{ad, std::move(callbacks), 0};
+    ++shown_[ad.format];
     Schedule(0, [opened = showing_->callbacks.opened] {
         if (opened) opened();
     });

@@ -88,6 +88,8 @@ public:
 
     // Replaces the configuration and restarts the generator from its seed.
     void Configure(Config config);
+    // Changes the fill rate of later loads, keeping the generator where it is.
+    void SetFillRate(double fillRate) { config_.fillRate = fillRate; }
     const Config& config() const { return config_; }
     void SetReachabilityProbe(Probe reachable);
     bool IsReachable() const;
@@ -109,6 +111,12 @@ public:
     void WatchToEnd();
     // The user taps the ad on screen.
     void Click();
+
+    // Ads the player has seen: full-screen ads that opened, banner loads that were filled.
+    int shownCount(AdFormat format) const {
+        const auto found = shown_.find(format);
+        return found == shown_.end() ? 0 : found->second;
+    }
 
     // Used by the SDKs. The result arrives through `done` from a later Update.
     void RequestLoad(AdFormat format, const std::string& adUnitId,
@@ -153,6 +161,7 @@ private:
     std::map<AdFormat, std::deque<LoadOutcome>> scriptedLoads_;
     std::map<AdFormat, std::deque<AdErrorCode>> scriptedDisplayFailures_;
     std::optional<Showing> showing_;
+    std::map<AdFormat, int> shown_;
 };
 
 }  // namespace packages::ads

@@ -80,6 +80,32 @@ TEST_F(TriggerPass, DestroyingTheVolumeInsideSendsNoExit) {
     EXPECT_EQ(ballLog->lines, (Lines{"enter:CheckPoint"}));
 }
 
+TEST(TriggerTest, OverlappingPassesOfSeveralBodiesThroughTwoVolumesEachEnterAndLeaveOnce) {
+    // Three balls a metre apart glide through two volumes; each ball is inside the first volume
+    // while the next ones enter it, so pairs start, go on and end in the same steps.
+    PhysicsScene scene;
+    auto& first = scene.Box("first", {5, 1, 0}, {2, 4, 4}, true, "First");
+    auto& second = scene.Box("second", {12, 1, 0}, {2, 4, 4}, true, "Second");
+    auto& firstLog = first.AddComponent<ContactLog>();
+    auto& secondLog = second.AddComponent<ContactLog>();
+    std::vector<ContactLog*> ballLogs;
+    for (int i = 0; i < 3; ++i) {
+        const float z = -1.2f + 1.2f * static_cast<float>(i);
+        engine::Rigidbody& ball =
+            scene.Ball("ball", {-static_cast<float>(i), 1, z}, 0.4f, "Ball" + std::to_string(i));
+        ball.useGravity = false;
+        ballLogs.push_back(&ball.gameObject().AddComponent<ContactLog>());
+    }
+    scene.Steps(1);
+    for (const ContactLog* log : ballLogs) log->GetComponent<engine::Rigidbody>()->SetVelocity({5, 0, 0});
+    scene.Steps(250);  // 5 s: every ball well past the second volume
+    const Lines order{"enter:Ball0", "enter:Ball1", "enter:Ball2", "exit:Ball0", "exit:Ball1", "exit:Ball2"};
+    EXPECT_EQ(firstLog.lines, order);
+    EXPECT_EQ(secondLog.lines, order);
+    for (const ContactLog* log : ballLogs)
+        EXPECT_EQ(log->lines, (Lines{"enter:First", "exit:First", "enter:Second", "exit:Second"}));
+}
+
 TEST(TriggerTest, MeetsKinematicBodiesAndOtherTriggersButNeverStaticSolids) {
     PhysicsScene scene;
     auto& volume = scene.Box("volume", {0, 0, 0}, {4, 4, 4}, true, "CheckPoint");

@@ -74,9 +74,12 @@ TEST(AdmobAdsManagerBannersTest, EachEnabledSlotIsCreatedAtItsPlaceAndLoadsHidde
     ASSERT_NE(manager, nullptr);
     world.RunFor(AdTestWorld::kInitLatency + AdTestWorld::kFrame);
     const std::vector<std::string> lines = world.log().lines();
-    const std::vector<std::string> requests = {"Load All Ads", "--> Request Adaptive Banner",
-                                               "--> Request Small Banner", "--> Request Small Banner",
-                                               "--> Request Medium Banner"};
+    const std::vector<std::string> requests = {"Load All Ads",
+                                               "--> Request Adaptive Banner",
+                                               "--> Request Small Banner",
+                                               "--> Request Small Banner",
+                                               "--> Request Medium Banner",
+                                               "Loading app open ad."};
     ASSERT_GE(lines.size(), 2 + requests.size());
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 2 + requests.size()), requests);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Time.h"
@@ -206,6 +207,50 @@ TEST_F(FullScreenAdsTest, TheRewardGoesToTheLatestCallbackOncePerRewardEvent) {
     world.mediation().rewardedEvents.onAdReceivedReward.Raise(manager->RewardedAdUnitId, {"coins", 1}, {});
     EXPECT_EQ(second, 2);
     EXPECT_EQ(first, 0);
+}
+
+TEST_F(FullScreenAdsTest, ACallWhileTheVideoPlaysReplacesTheCallbackThoughNothingIsShown) {
+    LaunchLoaded();
+    int first = 0;
+    int second = 0;
+    manager->ShowRewardedVideo([&] { ++first; });
+    ASSERT_EQ(OnScreen(), AdFormat::Rewarded);
+    ASSERT_FALSE(RewardedReady()) << "the playing video is used up";
+    manager->ShowRewardedVideo([&] { ++second; });
+    world.network().WatchToEnd();
+    world.RunFor(1);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+}
+
+TEST_F(FullScreenAdsTest, ARewardThatStartsTheNextVideoGrantsOnceAndHandsOverToTheNextCallback) {
+    LaunchLoaded();
+    std::vector<std::string> grants;
+    const AdmobAdsManager::RewardUserDelegate next = [&] { grants.push_back("second step"); };
+    // Like a ladder step: asks for the next video from inside its own reward, then grants.
+    manager->ShowRewardedVideo([&, label = std::string("first ladder step")] {
+        manager->ShowRewardedVideo(next);
+        grants.push_back(label);
+    });
+    world.network().WatchToEnd();
+    world.RunFor(1);
+    EXPECT_EQ(grants, (std::vector<std::string>{"first ladder step"}));
+
+    world.mediation().rewardedEvents.onAdReceivedReward.Raise(manager->RewardedAdUnitId, {"coins", 1}, {});
+    EXPECT_EQ(grants, (std::vector<std::string>{"first ladder step", "second step"}));
+}
+
+TEST_F(FullScreenAdsTest, AnInterstitialThatFailsToDisplayIsCountedAndLeavesAppOpenOff) {
+    LaunchLoaded();
+    InterCount.Write(store(), 0);
+    world.network().ScriptDisplayFailure(AdFormat::Interstitial);
+    manager->ShowInterstitial();
+    world.RunFor(10);
+    EXPECT_FALSE(OnScreen());
+    EXPECT_EQ(InterCount.Read(store()), 1) << "counted when the show is asked for";
+    EXPECT_FALSE(manager->canShowAppOpenAd()) << "only a close re-allows app-open ads";
+    world.LeaveAndReturn();
+    EXPECT_FALSE(OnScreen());
 }
 
 TEST_F(FullScreenAdsTest, ARewardedVideoClosedEarlyGrantsNothingReloadsAndReallowsAppOpenAfterThreeSeconds) {

@@ -73,8 +73,14 @@ TEST(AdmobAdsManagerRevenueTest, TheRevenueIsWrittenAsTheShortestPlainNumber) {
         double revenue;
         const char* line;
     };
-    for (const Case c : {Case{0.02, "[Firebase] Rewarded revenue logged: $0.02 from SimNet"},
-                         Case{1.5, "[Firebase] Rewarded revenue logged: $1.5 from SimNet"}}) {
+    for (const Case c :
+         {Case{0.02, "[Firebase] Rewarded revenue logged: $0.02 from SimNet"},
+          Case{1.5, "[Firebase] Rewarded revenue logged: $1.5 from SimNet"},
+          Case{1e-05, "[Firebase] Rewarded revenue logged: $0.00001 from SimNet"},
+          Case{0.0000123, "[Firebase] Rewarded revenue logged: $0.0000123 from SimNet"},
+          Case{2.5e-7, "[Firebase] Rewarded revenue logged: $0.00000025 from SimNet"},
+          Case{0.1 + 0.2, "[Firebase] Rewarded revenue logged: $0.30000000000000004 from SimNet"},
+          Case{1e15, "[Firebase] Rewarded revenue logged: $1000000000000000 from SimNet"}}) {
         AdTestWorld world;
         AdmobAdsManager* manager = world.LoadSceneWithAdManager(AdTestWorld::kCityScene);
         ASSERT_NE(manager, nullptr);
@@ -83,6 +89,41 @@ TEST(AdmobAdsManagerRevenueTest, TheRevenueIsWrittenAsTheShortestPlainNumber) {
         info.revenue = c.revenue;
         manager->OnRewardedAdRevenuePaidEvent(manager->RewardedAdUnitId, info);
         EXPECT_TRUE(world.log().Contains(c.line)) << c.line;
+    }
+}
+
+TEST(AdmobAdsManagerRevenueTest, TheImpressionIsDescribedByItsAdInformationSentAsItComes) {
+    struct Case {
+        void (AdmobAdsManager::*handler)(const std::string&, const packages::ads::AdInfo&);
+        const char* adFormat;
+        const char* networkName;
+        const char* unitInInfo;
+    };
+    const Case cases[] = {
+        {&AdmobAdsManager::OnInterstitialRevenuePaidEvent, "Interstitial", "Net", "unit-of-the-impression"},
+        {&AdmobAdsManager::OnRewardedAdRevenuePaidEvent, "Rewarded", "Net", "unit-of-the-impression"},
+        {&AdmobAdsManager::OnInterstitialRevenuePaidEvent, "Interstitial", "", ""},
+        {&AdmobAdsManager::OnRewardedAdRevenuePaidEvent, "Rewarded", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.adFormat) + " from \"" + c.networkName + "\"");
+        AdTestWorld world;
+        AdmobAdsManager* manager = world.LoadSceneWithAdManager(AdTestWorld::kCityScene);
+        ASSERT_NE(manager, nullptr);
+        packages::ads::AdInfo info;
+        info.networkName = c.networkName;
+        info.adUnitIdentifier = c.unitInInfo;
+        info.revenue = 0.5;
+        (manager->*c.handler)("unit-named-by-the-event", info);
+        ASSERT_EQ(world.events().events().size(), 1u);
+        EXPECT_EQ(world.events().events()[0].parameters, (std::vector<Parameter>{
+                                                             {"ad_platform", "AppLovin"},
+                                                             {"ad_source", c.networkName},
+                                                             {"ad_unit_name", c.unitInInfo},
+                                                             {"ad_format", c.adFormat},
+                                                             {"value", 0.5},
+                                                             {"currency", "USD"},
+                                                         }));
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 
 #include "engine/core/Time.h"
 #include "game/ads/AdmobAdsManager.h"
@@ -130,6 +132,29 @@ TEST(PeriodicInterstitial, ComesEveryNinetyRealSecondsUnlessPausedSlowedOrAnOffe
     }
 }
 
+TEST_F(AdHooks, ThePeriodKeepsItsPhaseOverOtherInterstitialsAndASkippedOneIsNotMadeUp) {
+    Launch(NoOffers());
+    const auto onScreenWithin = [&](double seconds) {
+        return world.RunUntil([&] { return InterstitialOnScreen(); }, seconds);
+    };
+    world.RunFor(50);
+    gm().ShowInterstitialCall();  // on screen 52.5 s in
+    ASSERT_TRUE(onScreenWithin(2.6));
+    CloseAd();
+    EXPECT_FALSE(onScreenWithin(89.8 - 52.6)) << "the period is not restarted by that one";
+    EXPECT_TRUE(onScreenWithin(0.4)) << "90 s";
+    CloseAd();
+
+    world.RunFor(175 - 90.1);
+    gm().Pause(true);  // the pause's own, on screen 177.5 s in
+    ASSERT_TRUE(onScreenWithin(2.6));
+    CloseAd();
+    world.RunFor(185 - 177.6);
+    gm().Pause(false);  // the 180 s one was skipped while paused
+    EXPECT_FALSE(onScreenWithin(269.8 - 185)) << "nothing made up after the pause";
+    EXPECT_TRUE(onScreenWithin(0.4)) << "270 s";
+}
+
 TEST_F(AdHooks, ARewardedVideoWatchedToTheEndGrantsItsCoinsOnceAndOneClosedEarlyGrantsNothing) {
     Launch(NoOffers());
     engine::SettingsStore& store = world.platform().settings;
@@ -166,6 +191,41 @@ TEST_F(AdHooks, AGrantAddsToTheStoredBalanceOrStartsItWhenAbsent) {
     EXPECT_EQ(keys::Cash.Read(store), 100);
 }
 
+TEST_F(AdHooks, ARewardEarnedAfterTheCityWasReloadedStillReachesTheBalance) {
+    Launch(NoOffers());
+    engine::SettingsStore& store = world.platform().settings;
+    keys::Cash.Write(store, 20);
+    gm().OnClickRewardedVideo(150);
+    world.Frame();
+    ASSERT_EQ(world.network().showingFormat(), packages::ads::AdFormat::Rewarded);
+    gm().RestartGame();
+    world.Frames(2);
+    ASSERT_EQ(city->cityBuilds(), 2) << "a new city with a new manager";
+    world.network().WatchToEnd();
+    world.RunFor(1);
+    EXPECT_EQ(keys::Cash.Read(store), 170);
+}
+
+TEST_F(AdHooks, AGrantIsHeldToTheRangeOfTheStoredBalance) {
+    struct Case {
+        std::int32_t balance;
+        std::int32_t amount;
+        std::int32_t after;
+    };
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    const Case cases[] = {
+        {20, -5, 15}, {kMax - 1, 5, kMax}, {kMax, kMax, kMax}, {kMin + 1, -5, kMin}, {kMax, kMin, -1},
+    };
+    Launch(NoOffers());
+    engine::SettingsStore& store = world.platform().settings;
+    for (const Case& c : cases) {
+        keys::Cash.Write(store, c.balance);
+        gm().RewardGranted(c.amount);
+        EXPECT_EQ(keys::Cash.Read(store), c.after) << c.balance << " + " << c.amount;
+    }
+}
+
 TEST_F(AdHooks,
        ASpawnedLevelHidesTheMediumBannerAtOnceAtTheEndOfTheFrameAndAfterTwoPointThreeSecondsOfGameTime) {
     Launch(NoOffers());
@@ -183,6 +243,45 @@ TEST_F(AdHooks,
     EXPECT_EQ(world.log().Count(kHideMediumBanner), before + 2);
     world.RunFor(0.2);
     EXPECT_EQ(world.log().Count(kHideMediumBanner), before + 3);
+}
+
+}  // namespace
+
+namespace {
+
+// Without an ad manager both sequences still hold the overlay and the flag, on real time: the
+// game is stopped throughout.
+TEST(InterstitialSequencesWithoutAds, HoldTheOverlayAndTheFlagForTheirRealTimeLengths) {
+    struct Case {
+        const char* sequence;
+        void (game::GameManager::*start)();
+        double overlayUntil;  // real-time seconds; 0: never shown
+        double flagUntil;
+    };
+    const Case cases[] = {
+        {"with the loading overlay", &game::GameManager::ShowInterstitialCall, 3.0, 3.3},
+        {"without it", &game::GameManager::ShowInterstitialNoLoading, 0, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sequence);
+        testing_support::TestWorld world;
+        City city(world);
+        city.Load();
+        game::GameManager& gm = city.game();
+        engine::Time::SetTimeScale(0);
+        (gm.*c.start)();
+        (gm.*c.start)();  // dropped while the first runs
+        double t = 0;
+        const auto runTo = [&](double until) {
+            world.RunFor(until - t);
+            t = until;
+        };
+        for (const double at : {0.1, 1.9, 2.1, 2.9, 3.1, 3.2, 3.4}) {
+            runTo(at);
+            EXPECT_EQ(gm.loadingPanel->activeSelf(), at < c.overlayUntil) << at << " s";
+            EXPECT_EQ(gm.isAdShowing, at < c.flagUntil) << at << " s";
+        }
+    }
 }
 
 }  // namespace

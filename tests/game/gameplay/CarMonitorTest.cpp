@@ -124,6 +124,53 @@ TEST(CarMonitorTargets, TheShownTargetMovesOneStepAFrameAndStopsAtTheLast) {
     }
 }
 
+TEST(CarMonitorRewardsLookup, TheDistanceComponentOfAnActiveObjectIsFoundEvenWhenItIsSwitchedOff) {
+    struct Case {
+        const char* name;
+        bool componentEnabled;
+        bool objectActive;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"switched-off component", false, true, true},
+        {"inactive object", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TestWorld world;
+        keys::TotalTraveled.Write(world.platform().settings, 0.5f);
+        CityOptions options;
+        options.configureGame = [&c](game::GameManager& g) {
+            g.distanceBar->GetComponent<game::RewardHandlerOnDistance>()->SetEnabled(c.componentEnabled);
+            g.distanceBar->SetActive(c.objectActive);
+        };
+        City city(world, options);
+        city.Load();
+        world.Frames(2);
+        EXPECT_EQ(city.monitor().travelRewardHandler.get(), c.shown ? city.rewards() : nullptr);
+        EXPECT_EQ(city.travelLabel().text, c.shown ? "0.50 / 1.00KM" : "");
+    }
+}
+
+TEST(CarMonitorWithoutGameManager, TheFrameUpdateMeasuresAndShowsNothing) {
+    testing_support::TestWorld world;
+    City city(world);
+    city.Load();
+    world.RunFor(1);
+    game::PlayerCarManager& monitor = city.monitor();
+    engine::Rigidbody& body = city.carBody();
+    engine::Destroy(city.game().gameObject());
+    world.Frame();
+    ASSERT_FALSE(game::GameManager::Instance);
+    const std::string shown = city.travelLabel().text;
+    const float covered = monitor.totalDistance;
+    keys::TotalTraveled.Write(world.platform().settings, 4.0f);
+    body.SetPosition({250, 0.6f, 0});
+    world.Frames(3);
+    EXPECT_EQ(monitor.totalDistance, covered);
+    EXPECT_EQ(city.travelLabel().text, shown);
+}
+
 TEST(CarMonitorWithoutRewards, DistanceIsStillMeasuredAndSavedWithoutADisplay) {
     testing_support::TestWorld world;
     City city(world, CityOptions{.withRewards = false});

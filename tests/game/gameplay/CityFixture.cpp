@@ -215,6 +215,7 @@ void City::BuildCity() {
 
     GameObject& runnerObject = GameObject::Create("MissionManager");
     runner_ = &runnerObject.AddComponent<game::MissionManager>();
+    if (!options_.withRunner) runnerObject.SetActive(false);
     GameObject& marker = GameObject::Create("CheckpointMarker");
     marker.SetActive(false);
     runner_->checkpointPrefeb = &marker;

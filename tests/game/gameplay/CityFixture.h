@@ -25,6 +25,7 @@ struct CityOptions {
     int parkourLevels = 5;  // alternating between the two level templates
     bool withTraffic = true;
     bool withRewards = true;
+    bool withRunner = true;          // false: the level runner's object is inactive, so it never wakes
     float rewardsTargetRunning = 1;  // kilometres, the distance component's scene value
     // Scene values of the game manager, set before it wakes.
     std::function<void(game::GameManager&)> configureGame{};

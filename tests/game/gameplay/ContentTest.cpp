@@ -51,9 +51,50 @@ TEST(GameplayContent, ComponentsListTheirSettingsInDeclarationOrderWithTheirDefa
     EXPECT_EQ(values["selectedMission"], "Parkour");
     EXPECT_EQ(values["isMissionRunning"], false);
     EXPECT_EQ(values["missionQueue"], nlohmann::json::array());
-    const V names = FieldNames(engine::StructType::Of<game::GameManager>());
-    EXPECT_EQ(names.front(), "fadeInOutPanel");
-    EXPECT_EQ(names.back(), "isRestarting");
+    // Every setting and flag in declaration order; the two routine handles are not settings.
+    const V gameManagerFields{"fadeInOutPanel",
+                              "distanceBar",
+                              "pausePanel",
+                              "levelCompletePanel",
+                              "levelFailedPanel",
+                              "loadingPanel",
+                              "missionPanel",
+                              "missionTitle",
+                              "missionIcon",
+                              "missionReward",
+                              "selectedMission",
+                              "isMissionRunning",
+                              "autoMissionPanel",
+                              "autoMissionTitle",
+                              "autoMissionIcon",
+                              "autoMissionReward",
+                              "autoMissionInterval",
+                              "autoMissionTimer",
+                              "currentMissionIndex",
+                              "isAutoMissionShowing",
+                              "interstitialDelay",
+                              "missions",
+                              "flashImage",
+                              "flashSpeed",
+                              "carEnterExitBtn",
+                              "rccCanvas",
+                              "rccCamera",
+                              "rccCameraScript",
+                              "carPrefabs",
+                              "carSpawnPoint",
+                              "playerCar",
+                              "tpsPlayer",
+                              "tpsCanvas",
+                              "tpsCamera",
+                              "isCarOn",
+                              "trafficContainer",
+                              "missionQueue",
+                              "isAdShowing",
+                              "isRestarting"};
+    EXPECT_EQ(FieldNames(engine::StructType::Of<game::GameManager>()), gameManagerFields);
+    EXPECT_EQ(FieldNames(engine::StructType::Of<game::Mission>()),
+              (V{"missionType", "missionName", "levels"}));
+    EXPECT_EQ(FieldNames(engine::StructType::Of<game::MissionLevel>()), (V{"levelPrefab"}));
 }
 
 // A city written as content: a car template with its seat, a level template, and the managers

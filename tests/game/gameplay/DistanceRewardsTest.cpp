@@ -93,3 +93,18 @@ TEST_F(DistanceRewards, TheClaimChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DistanceRewards, WithoutAPlayerCarTheSavedTotalCountsForNothing) {
+    keys::TotalTraveled.Write(store, 6);
+    city = std::make_unique<City>(world, CityOptions{.carTemplates = 0});
+    city->Load();
+    world.Frames(5);
+    EXPECT_FALSE(game::PlayerCarManager::Instance);
+    EXPECT_FALSE(store.HasKey(keys::RewardUnlockedIndex.name));
+    EXPECT_EQ(city->rewards()->target_running, 1) << "the scene value";
+    EXPECT_EQ(log.Count("SetTarget called"), 0u);
+}
+
+}  // namespace

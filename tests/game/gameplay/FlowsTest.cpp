@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/SettingsStore.h"
@@ -68,6 +71,21 @@ TEST_F(Flows, StartingAfterAFailureHidesTheCompletionAndMissionPanelsButNotTheFa
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
 }
 
+TEST_F(Flows, WithoutALevelRunnerAStartedMissionRunsInTheCarWithNoLevel) {
+    engine::Destroy(city.runner().gameObject());
+    world.Frame();
+    ASSERT_FALSE(game::MissionManager::Instance);
+    gm().OpenMissionPanel(MissionType::Parkour);
+    gm().StartMission();
+    world.Frame();
+    EXPECT_TRUE(gm().isMissionRunning);
+    EXPECT_TRUE(gm().isCarOn);
+    EXPECT_FALSE(gm().missionPanel->activeSelf());
+    EXPECT_FALSE(GameObject::Find("LevelA"));
+    EXPECT_FALSE(GameObject::Find("LevelB"));
+    EXPECT_TRUE(gm().isAdShowing) << "the interstitial is still asked for";
+}
+
 TEST(FlowsReload, RestartAndExitPressedTwiceReloadTheCityOnce) {
     struct Case {
         const char* control;
@@ -101,6 +119,39 @@ TEST(FlowsReload, RestartAndExitPressedTwiceReloadTheCityOnce) {
         // The reloaded city starts the requested mission again, or roams free.
         EXPECT_EQ(caseCity.game().isMissionRunning, c.selectedMissionAfter != 0);
         EXPECT_FALSE(caseCity.game().isRestarting);
+    }
+}
+
+// Only the way out of a race flushes at once; these writes wait for the next flush.
+TEST(FlowsSaving, TheQueueAGrantAndAReachedTargetAreStoredWithoutAFlush) {
+    struct Case {
+        std::string_view key;
+        std::function<void(City&)> act;
+    };
+    const Case cases[] = {
+        {keys::MissionQueue.name, [](City&) {}},  // generated at start-up
+        {keys::Cash.name, [](City& c) { c.game().RewardGranted(75); }},
+        {keys::RewardUnlockedIndex.name, [](City&) {}},  // 6 km saved: the second target
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        testing_support::TempDir saves;
+        engine::PlatformOptions options = testing_support::TestWorld::DefaultOptions();
+        options.saveFolder = saves.path();
+        testing_support::TestWorld caseWorld(options);
+        engine::SettingsStore& store = caseWorld.platform().settings;
+        keys::TotalTraveled.Write(store, 6);
+        City caseCity(caseWorld);
+        caseCity.Load();
+        c.act(caseCity);
+        caseWorld.Frames(3);
+        ASSERT_TRUE(store.HasKey(c.key));
+        const auto onDisk = [&] {
+            return engine::SettingsStore(saves / engine::Platform::SettingsFileName).HasKey(c.key);
+        };
+        EXPECT_FALSE(onDisk());
+        store.Save();
+        EXPECT_TRUE(onDisk());
     }
 }
 
@@ -161,6 +212,16 @@ TEST_F(Flows, AFlashRisesAndFallsUnclampedOnGameTime) {
     world.Frames(10);
     EXPECT_EQ(city.flashImage().color.a, end) << "and then stays";
     EXPECT_EQ(city.flashImage().color.r, 1);
+}
+
+TEST_F(Flows, AFlashTakesUpANewSpeedAtItsNextStep) {
+    city.flashImage().color.a = 0;
+    city.monitor().StartCoroutine(gm().Flash());
+    world.Frames(2);
+    const float before = city.flashImage().color.a;
+    gm().flashSpeed = 10;
+    world.Frame();
+    EXPECT_NEAR(city.flashImage().color.a - before, 10.0f / 60, 1e-4f);
 }
 
 TEST_F(Flows, AFlashRunsTenTimesSlowerInTheSlowMotionAndStandsStillWhilePaused) {

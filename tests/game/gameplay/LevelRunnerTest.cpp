@@ -4,8 +4,10 @@
 #include "engine/core/Quaternion.h"
 #include "engine/core/Time.h"
 #include "engine/scene/TemplateLibrary.h"
+#include "game/ads/AdmobAdsManager.h"
 #include "game/progress/SavedKeys.h"
 #include "tests/game/gameplay/CityFixture.h"
+#include "tests/support/AdTestWorld.h"
 
 namespace {
 
@@ -151,6 +153,53 @@ TEST_F(LevelRunner, StartingARaceDestroysTheCityCarAndActivatesTheRaceSetupInPla
     EXPECT_FALSE(city.game().distanceBar->activeSelf());
     EXPECT_TRUE(city.game().isMissionRunning);
     EXPECT_EQ(keys::MissionLevel.Read(store, MissionType::Racing), 7) << "racing ignores the saved level";
+}
+
+TEST(LevelRunnerPlacement, WithoutALevelHandlerOrACarMonitorTheCarStaysAndTheBannerIsStillHidden) {
+    struct Case {
+        const char* name;
+        bool carWithoutMonitor;
+    };
+    const Case cases[] = {
+        {"a level without a handler", false},
+        {"a car without a monitor", true},
+    };
+    constexpr const char* kHide = "--> Hide Medium Banner";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::AdTestWorld world;
+        ASSERT_TRUE(world.LoadSceneWithAdManager(testing_support::AdTestWorld::kSplashScene,
+                                                 [](game::AdmobAdsManager& m) { m.Debug_On = true; }));
+        City city(world);
+        city.Load();
+        world.RunFor(1.1);
+        MissionType kind = MissionType::MegaRamp;
+        if (c.carWithoutMonitor) {
+            engine::Destroy(city.monitor());
+            world.Frame();
+            ASSERT_FALSE(game::PlayerCarManager::Instance);
+        } else {
+            engine::GameObject& plain = world.engine().templates().Create("PlainLevel");
+            plain.transform().localPosition = City::kLevelOrigin;
+            kind = MissionType::PoliceChase;
+            game::Mission record;
+            record.missionType = kind;
+            record.levels.push_back({&plain});
+            city.runner().allMissions.push_back(record);
+        }
+        const Vector3 before = city.car().transform().position();
+        const std::size_t hides = world.log().Count(kHide);
+        city.game().OpenMissionPanel(kind);
+        city.game().StartMission();
+        world.Frame();
+        ASSERT_TRUE(city.runner().currentLevelInstance);
+        const Vector3 after = city.car().transform().position();
+        EXPECT_NEAR(after.x, before.x, 0.05f);
+        EXPECT_NEAR(after.z, before.z, 0.05f);
+        EXPECT_EQ(world.log().Count(kHide), hides + 2) << "at the spawn and at the end of its frame";
+        world.RunFor(2.4);
+        EXPECT_EQ(world.log().Count(kHide), hides + 3) << "and 2.3 s later";
+    }
 }
 
 }  // namespace

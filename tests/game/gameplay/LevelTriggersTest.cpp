@@ -7,6 +7,7 @@
 #include "engine/core/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/progress/SavedKeys.h"
+#include "packages/uianim/PanelAnimation.h"
 #include "tests/game/gameplay/CityFixture.h"
 
 namespace {
@@ -75,6 +76,43 @@ TEST_F(LevelTriggers, CheckpointsPassOnlyInOrderWhileEveryEntryBecomesTheResetPo
     EXPECT_EQ(log.Count("Last CheckPoint"), 1u);
     EXPECT_EQ(&city.runner().resetCarPosition->gameObject(), &c);
     EXPECT_TRUE(city.game().isMissionRunning) << "the last checkpoint does not complete the level";
+}
+
+TEST_F(LevelTriggers, TheMarkerFacesAwayFromATiltedCheckpointAboutTheCheckpointsOwnVertical) {
+    Start(MissionType::CheckPointHunt);
+    GameObject& b = city.LevelPart("CheckpointB");
+    b.transform().localRotation = engine::Quaternion::Euler(30, 20, 40);
+    city.DriveInto(city.LevelPart("CheckpointA"));
+    const engine::Transform& placed = marker().transform();
+    const Vector3 ahead = placed.forward() + b.transform().forward();
+    const Vector3 up = placed.up() - b.transform().up();
+    EXPECT_LT(ahead.magnitude(), 1e-3f) << "the marker looks the opposite way";
+    EXPECT_LT(up.magnitude(), 1e-3f) << "about the checkpoint's own vertical, not the world's";
+}
+
+TEST_F(LevelTriggers, ReEnablingAHandlerStartsAgainFromTheFirstCheckpointAndALevelWithoutAnyLeavesTheMarker) {
+    Start(MissionType::CheckPointHunt);
+    GameObject& a = city.LevelPart("CheckpointA");
+    GameObject& b = city.LevelPart("CheckpointB");
+    game::LevelHandler& handler = city.level();
+    city.DriveInto(a);
+    city.DriveAway();
+    ASSERT_EQ(handler.currentCheckpoint, 1);
+
+    handler.SetEnabled(false);
+    handler.SetEnabled(true);
+    EXPECT_EQ(handler.currentCheckpoint, 0);
+    EXPECT_TRUE(a.activeSelf());
+    EXPECT_FALSE(b.activeSelf());
+    ExpectMarkerOn(a);
+
+    GameObject& bare = GameObject::Create("BareLevel");
+    bare.transform().SetPosition({300, 0, 300});
+    auto& bareHandler = bare.AddComponent<game::LevelHandler>();
+    EXPECT_EQ(game::LevelHandler::instance.get(), &bareHandler);
+    EXPECT_TRUE(marker().activeSelf());
+    ExpectMarkerOn(a);
+    EXPECT_TRUE(a.activeSelf()) << "another level's checkpoints are not its own";
 }
 
 TEST_F(LevelTriggers, ACompletionTriggerStaysActiveAndCompletesOnEveryEntryByThePlayerOnly) {
@@ -161,6 +199,19 @@ TEST_F(LevelTriggers, WithoutALevelRunnerACheckpointIsPassedButNeitherKeptAsTheR
     EXPECT_EQ(city.flashImage().color.a, 0);
 }
 
+TEST_F(LevelTriggers, WithoutALevelRunnerTheFinishOnlySwitchesItselfOff) {
+    Start(MissionType::Parkour);
+    GameObject& finish = city.LevelPart("Finish");
+    engine::Destroy(city.runner().gameObject());
+    world.Frame();
+    city.DriveInto(finish);
+    EXPECT_FALSE(finish.activeSelf());
+    EXPECT_TRUE(city.game().isMissionRunning);
+    EXPECT_FALSE(city.game().levelCompletePanel->activeSelf());
+    EXPECT_EQ(log.Count("Level Completed"), 0u);
+    EXPECT_FALSE(store.HasKey("Mission_Parkour"));
+}
+
 TEST_F(LevelTriggers, AStartPointOpensItsMissionPanelForThePlayerAndClosesItWithTheClosingAnimation) {
     GameObject& panel = *city.game().missionPanel;
     city.WalkTo(City::kStartPoint - Vector3{0, 1, 0});
@@ -173,6 +224,36 @@ TEST_F(LevelTriggers, AStartPointOpensItsMissionPanelForThePlayerAndClosesItWith
     EXPECT_TRUE(panel.activeSelf()) << "it closes once the animation has played";
     world.RunFor(0.5);
     EXPECT_FALSE(panel.activeSelf());
+}
+
+TEST_F(LevelTriggers, LeavingAStartPointClosesOnlyAPanelWithAnAnimationOnAnActiveObject) {
+    struct Case {
+        const char* name;
+        bool withAnimation;
+        bool animationActive;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"animation on an active child", true, true, true},
+        {"animation on an inactive child", true, false, false},
+        {"no animation", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& panel = GameObject::Create(std::string("Panel with ") + c.name);
+        panel.SetActive(false);
+        if (c.withAnimation) {
+            GameObject& child = GameObject::Create("Frame", &panel);
+            child.AddComponent<packages::uianim::PanelAnimation>();
+            child.SetActive(c.animationActive);
+        }
+        city.game().missionPanel = &panel;
+        city.WalkTo(City::kStartPoint - Vector3{0, 1, 0});
+        ASSERT_TRUE(panel.activeSelf());
+        city.WalkTo({-20, 0.05f, -20});
+        world.RunFor(1);
+        EXPECT_EQ(panel.activeSelf(), !c.closes);
+    }
 }
 
 TEST_F(LevelTriggers, OpeningThePanelForAKindWithoutAnOfferOnlyChangesTheSelectedKind) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -97,3 +100,55 @@ TEST_F(Modes, SwitchingModesLeavesTheTrafficAsItIs) {
 }
 
 }  // namespace
+
+// What the scene lacks, and what a switch into the car and back still does without it.
+TEST(ModesWithPiecesMissing, AMissingPieceIsSkippedAndTheRestOfTheSwitchStillHappens) {
+    struct Case {
+        const char* missing;
+        std::function<void(game::GameManager&)> configure;
+        bool removeMonitor;
+    };
+    const Case cases[] = {
+        {"both overlays and cameras",
+         [](game::GameManager& g) {
+             g.rccCanvas = nullptr;
+             g.rccCamera = nullptr;
+             g.tpsCanvas = nullptr;
+             g.tpsCamera = nullptr;
+         },
+         false},
+        {"the character", [](game::GameManager& g) { g.tpsPlayer = nullptr; }, false},
+        {"the car's monitor", [](game::GameManager&) {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing);
+        testing_support::TestWorld world;
+        City city(world, citytest::CityOptions{.configureGame = c.configure});
+        city.Load();
+        if (c.removeMonitor) {
+            engine::Destroy(city.monitor());
+            world.Frame();
+        }
+        const Vector3 standing = city.character().transform().position();
+        game::GameManager& gm = city.game();
+
+        gm.SwitchController();
+        EXPECT_TRUE(gm.isCarOn);
+        EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), 0.005f);
+        EXPECT_TRUE(city.carController().playerControl);
+        if (gm.tpsPlayer) {
+            EXPECT_FALSE(city.character().activeSelf());
+            EXPECT_TRUE(city.character().GetComponent<engine::Rigidbody>()->isKinematic);
+        }
+        if (c.removeMonitor) {
+            EXPECT_EQ(city.character().transform().parent(), nullptr) << "hidden where it was";
+            EXPECT_LT((city.character().transform().position() - standing).magnitude(), 1e-4f);
+        }
+
+        gm.SwitchController();
+        EXPECT_FALSE(gm.isCarOn);
+        EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), 0.02f);
+        EXPECT_FALSE(city.carController().playerControl);
+        EXPECT_TRUE(city.character().activeSelf());
+    }
+}

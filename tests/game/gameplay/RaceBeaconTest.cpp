@@ -83,6 +83,16 @@ TEST_F(Beacon, ARacerAt45MetresThenAt80) {
     EXPECT_EQ(label->text, "80M");
 }
 
+// 13 m is exactly ten times the lower bound: a tenth of it is not above min, so the starting
+// height stays.
+TEST_F(Beacon, ARacerAtExactlyTenTimesMinLeavesTheHeight) {
+    Build(true, {0, 0, 13});
+    beacon->min = 1.3f;
+    world.Frame();
+    EXPECT_EQ(beacon->height, 6);
+    EXPECT_EQ(label->text, "13M");
+}
+
 struct LabelCase {
     float distance;  // metres
     const char* text;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -217,6 +219,16 @@ TEST_F(RaceCheckpoints, EachPassShowsTheNextAndFlashesUntilTheLastShowsNothing) 
     EXPECT_LE(flash->color.a, 0);  // every flash has run its course
 }
 
+TEST_F(RaceCheckpoints, TheHandlerShowsTheFirstAndLeavesTheOthersAsTheSceneSetThem) {
+    Build(true);
+    Checkpoint(0).SetActive(false);
+    Checkpoint(2).SetActive(true);
+    world.Frame();
+    EXPECT_TRUE(Checkpoint(0).activeSelf());
+    EXPECT_FALSE(Checkpoint(1).activeSelf());
+    EXPECT_TRUE(Checkpoint(2).activeSelf());
+}
+
 TEST_F(RaceCheckpoints, AnyCheckpointVolumeAdvancesTheRaceEvenOutOfOrder) {
     Build(true);
     world.Frame();  // the handler has shown the first
@@ -236,6 +248,29 @@ TEST_F(RaceCheckpoints, AnyCheckpointVolumeAdvancesTheRaceEvenOutOfOrder) {
     EXPECT_FALSE(Checkpoint(0).activeSelf());
     EXPECT_TRUE(Checkpoint(2).activeSelf());
 }
+
+struct SetCountCase {
+    std::int32_t before;  // the count the scene set
+    std::int32_t after;   // once the first checkpoint is passed
+};
+
+class RaceCheckpointsFromASetCount : public RaceCheckpoints,
+                                     public ::testing::WithParamInterface<SetCountCase> {};
+
+// A count with no checkpoint at it shows none, and the largest count stays where it is.
+TEST_P(RaceCheckpointsFromASetCount, APassWithNoCheckpointAtTheCountShowsNothingButFlashes) {
+    Build(true);
+    manager->checkPointIndex = GetParam().before;
+    Glide(1.5);
+    EXPECT_EQ(manager->checkPointIndex, GetParam().after);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Checkpoint(i).activeSelf()) << i;
+    EXPECT_EQ(flashes, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RaceCheckpointsFromASetCount,
+                         ::testing::Values(SetCountCase{-5, -4}, SetCountCase{2, 3},
+                                           SetCountCase{std::numeric_limits<std::int32_t>::max(),
+                                                        std::numeric_limits<std::int32_t>::max()}));
 
 TEST_F(RaceCheckpoints, WithoutAGameManagerTheRaceStillAdvancesWithoutAFlash) {
     Build(false);

@@ -39,6 +39,7 @@ class MomentRecorder : public engine::Behaviour {
 public:
     std::vector<std::string> moments;
     std::vector<engine::Subscription> subscriptions;
+    double endedAt = -1;  // game seconds when the player's race ended
 
     void Awake() override {
         auto* race = GetComponent<RaceManager>();
@@ -50,8 +51,11 @@ public:
         }));
         subscriptions.push_back(
             race->onCountdownEnded.Subscribe([this] { moments.push_back("countdown ended: " + Overlay()); }));
-        subscriptions.push_back(race->onPlayerRaceEnded.Subscribe(
-            [this](const packages::racing::RaceResults&) { moments.push_back("race ended: " + Overlay()); }));
+        subscriptions.push_back(
+            race->onPlayerRaceEnded.Subscribe([this](const packages::racing::RaceResults&) {
+                moments.push_back("race ended: " + Overlay());
+                endedAt = engine::Time::timeAsDouble();
+            }));
     }
 
 private:
@@ -207,6 +211,25 @@ TEST_F(RaceMode, TheFourMomentsReachTheGameOnceEachInOrderAndTheEndLeavesTheMiss
     EXPECT_EQ(MissionLevel.Read(world.platform().settings, MissionType::Racing), 0);
 }
 
+// The end is the race's own: its effect and "RACE COMPLETED" at once, its results three seconds
+// of game time later, with the game manager and the level runner left as they were.
+TEST_F(RaceMode, TheRaceShowsItsResultsThreeSecondsAfterThePlayersEnd) {
+    GameObject& results = GameObject::Create("Race results", setup);
+    results.SetActive(false);
+    race->resultsPanel = &results;
+    while (recorder->endedAt < 0 && engine::Time::time() < 120) world.Frame();
+    ASSERT_GE(recorder->endedAt, 0) << "the race car drove " << race->playerRacer()->raceDistance() << " m";
+    EXPECT_TRUE(completeEffect->activeSelf());
+    EXPECT_EQ(race->statusText(), "RACE COMPLETED");
+    EXPECT_NE(race->state(), State::Results);
+    RunRace();
+    EXPECT_EQ(race->state(), State::Results);
+    EXPECT_TRUE(results.activeSelf());
+    EXPECT_NEAR(engine::Time::timeAsDouble() - recorder->endedAt, 3, 1.5 / 60);
+    EXPECT_TRUE(manager->isMissionRunning);
+    EXPECT_EQ(MissionLevel.Read(world.platform().settings, MissionType::Racing), 0);
+}
+
 TEST_F(RaceMode, TheRaceCarPassesTheRaceCheckpointsInTurnWithAFlashEach) {
     RunRace();
     auto* checkpoints = race->playerRacer()->GetComponent<game::RacingCarManager>();
@@ -214,5 +237,58 @@ TEST_F(RaceMode, TheRaceCarPassesTheRaceCheckpointsInTurnWithAFlashEach) {
     for (const auto& cp : handler->racingCheckpoints) EXPECT_FALSE(cp->activeSelf());
     EXPECT_EQ(flashes, 3);
 }
+
+struct MissingCase {
+    const char* name;
+    bool gameManager;
+    bool overlay;
+    bool overlayCanvas;
+};
+
+class RaceWithoutTheGamesOverlay : public ::testing::TestWithParam<MissingCase> {};
+
+// Whatever of the game manager's side is missing, the race runs its moments and starts, and an
+// overlay without a canvas is left as it is.
+TEST_P(RaceWithoutTheGamesOverlay, RunsItsMomentsAndStarts) {
+    const MissingCase& c = GetParam();
+    testing_support::TestWorld world;
+    world.engine().templates().Create("Race car");
+    RaceManager* race = nullptr;
+    GameObject* overlay = nullptr;
+    GameObject* setup = nullptr;
+    world.LoadScene(2, [&](engine::Scene&) {
+        if (c.gameManager) {
+            auto& gm = GameObject::Create("GameManager").AddComponent<GameManager>();
+            if (c.overlay) {
+                overlay = &GameObject::Create("Vehicle controls");
+                if (c.overlayCanvas) overlay->AddComponent<engine::Canvas>();
+                gm.rccCanvas = overlay;
+            }
+        }
+        setup = &GameObject::Create("Race setup");
+        setup->SetActive(false);
+        race = &setup->AddComponent<RaceManager>();
+        race->playerRacerTemplate = world.engine().templates().Get("Race car");
+        race->opponentCount = 0;
+        setup->AddComponent<game::RaceManagerLink>();
+    });
+    world.Frame();
+    const bool overlayWasActive = overlay && overlay->activeSelf();
+    setup->SetActive(true);
+    world.RunFor(4);
+    EXPECT_EQ(race->state(), State::Racing) << c.name;
+    ASSERT_TRUE(race->playerRacer()) << c.name;
+    if (c.gameManager) {
+        EXPECT_EQ(GameManager::Instance->playerCar.get(), &race->playerRacer()->gameObject()) << c.name;
+    }
+    if (overlay) {
+        EXPECT_EQ(overlay->activeSelf(), overlayWasActive) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RaceWithoutTheGamesOverlay,
+                         ::testing::Values(MissingCase{"no game manager", false, false, false},
+                                           MissingCase{"no overlay", true, false, false},
+                                           MissingCase{"an overlay without a canvas", true, true, false}));
 
 }  // namespace

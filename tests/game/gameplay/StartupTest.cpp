@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Time.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneManager.h"
 #include "game/progress/SavedKeys.h"
 #include "tests/game/gameplay/CityFixture.h"
@@ -97,6 +98,7 @@ TEST(Startup, AMenuRequestStartsItsKindAtTheSavedLevelInTheCarBeforeTheTrafficIs
         {MissionType::MegaRamp, 0, "LevelB"},
         {MissionType::MegaRamp, 1, "LevelA"},
         {MissionType::CheckPointHunt, 3, "LevelA"},
+        {MissionType::MegaRamp, -2, "LevelB"},  // a damaged store's negative index plays level 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(game::MissionTypeName(c.kind)) + " at " + std::to_string(c.savedLevel));
@@ -127,6 +129,21 @@ TEST(Startup, AMenuRequestStartsItsKindAtTheSavedLevelInTheCarBeforeTheTrafficIs
         EXPECT_TRUE(gm.trafficContainer->activeSelf()) << "the traffic was not known yet, so it stays";
         EXPECT_EQ(keys::SelectedMission.Read(world.platform().settings), static_cast<int>(c.kind));
     }
+}
+
+TEST(Startup, AMenuRequestWithoutALevelRunnerPutsThePlayerInTheCarAndMarksAMissionAndNothingMore) {
+    testing_support::TestWorld world;
+    keys::SelectedMission.Write(world.platform().settings, static_cast<int>(MissionType::MegaRamp));
+    City city(world, CityOptions{.withRunner = false});
+    city.Load();
+    ASSERT_FALSE(game::MissionManager::Instance);
+    EXPECT_TRUE(city.game().isMissionRunning);
+    EXPECT_TRUE(city.game().isCarOn);
+    EXPECT_TRUE(city.carController().playerControl);
+    EXPECT_FALSE(engine::FindObjectOfType<game::LevelHandler>()) << "no level";
+    EXPECT_TRUE(city.startPoint().activeInHierarchy());
+    EXPECT_TRUE(city.game().distanceBar->activeSelf());
+    EXPECT_FALSE(city.game().fadeInOutPanel->activeSelf());
 }
 
 TEST(Startup, TheFirstGameManagerAndTheLatestLevelRunnerAreTheInstancesAndAReloadHandsThemOn) {

@@ -62,6 +62,18 @@ protected:
     CheckPointLiner* liner = nullptr;
 };
 
+// Everything is the scene's to set: a marker placed without settings holds zeros and nothing.
+TEST(BeamDefaults, AFreshMarkerHoldsOnlyZerosAndAbsentReferences) {
+    GuidanceScene scene;
+    const CheckPointLiner& fresh = GameObject::Create("Bare marker").AddComponent<CheckPointLiner>();
+    EXPECT_FALSE(fresh.line || fresh.pos1 || fresh.pos2 || fresh.target || fresh.particle ||
+                 fresh.canvasAlpha || fresh.image);
+    EXPECT_EQ(fresh.min, 0);
+    EXPECT_EQ(fresh.max, 0);
+    EXPECT_EQ(fresh.height, 0);
+    EXPECT_EQ(fresh.imageColor, engine::Color(0, 0, 0, 0));
+}
+
 TEST_F(Beam, WakingMakesTwoPointsAndKeepsTheIconColour) {
     EXPECT_EQ(line->positionCount(), 2);
     EXPECT_EQ(liner->imageColor, engine::Color(0.2f, 0.4f, 0.6f, 1));
@@ -94,6 +106,25 @@ TEST_F(Beam, TheHeightFollowsTheCarWithinItsBoundsAndKeepsItsLastValueOutside) {
     }
     EXPECT_EQ(&liner->target->gameObject(), &car);
 }
+
+struct LowerBoundCase {
+    float min;          // metres
+    float carDistance;  // metres: exactly ten times min
+};
+
+class BeamAtItsLowerBound : public Beam, public ::testing::WithParamInterface<LowerBoundCase> {};
+
+// A tenth of the distance that equals the bound is not above it, so the height stays at max.
+TEST_P(BeamAtItsLowerBound, ACarAtExactlyTenTimesMinLeavesTheHeight) {
+    liner->min = GetParam().min;
+    scene.GiveCar({0, 0, GetParam().carDistance});
+    scene.world.Frame();
+    EXPECT_EQ(liner->height, 30) << "min " << GetParam().min;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BeamAtItsLowerBound,
+                         ::testing::Values(LowerBoundCase{1.3f, 13}, LowerBoundCase{2.1f, 21},
+                                           LowerBoundCase{0.9f, 9}, LowerBoundCase{4.2f, 42}));
 
 TEST_F(Beam, TheTopRisesAlongItsParentsUpAxisAndTheLineRunsFootToTop) {
     marker->transform().SetPosition({5, 1, 5});
@@ -180,6 +211,19 @@ TEST_F(Beam, StartAnimationFadesOutOverOneSecondOfGameTimeAndEndsAtZero) {
     EXPECT_EQ(group->alpha, 0);
     EXPECT_EQ(line->startWidth, 0);
     EXPECT_EQ(icon->color.a, 0);
+}
+
+// Showing the marker half way through its fade-out does not cancel the fade-out: it writes its
+// own value again on the next frame and still ends at 0.
+TEST_F(Beam, AFadeStartedWhileAnotherRunsGoesAlongsideIt) {
+    liner->StartAnimation();
+    scene.world.RunFor(0.5);
+    liner->EndAnimation();
+    EXPECT_EQ(group->alpha, 1);
+    scene.world.Frame();
+    EXPECT_NEAR(group->alpha, 0.5f, 0.03f);
+    scene.world.RunFor(0.6);
+    EXPECT_EQ(group->alpha, 0);
 }
 
 TEST_F(Beam, AFadeStandsStillWhileThePausedGameDoes) {

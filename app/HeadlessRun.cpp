@@ -1,0 +1,241 @@
+#include "app/HeadlessRun.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ActionPlayer.h"
+#include "app/Autopilot.h"
+#include "app/ContentCheck.h"
+#include "app/GameComponents.h"
+#include "app/RunSummary.h"
+#include "app/SaveFolder.h"
+#include "app/ScriptRecorder.h"
+#include "app/SessionScript.h"
+#include "app/StateHash.h"
+#include "app/StopSignals.h"
+#include "app/TimedLog.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Format.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/SceneManager.h"
+#include "packages/ads/SimulatedAdNetwork.h"
+
+namespace citydrive_app {
+
+namespace {
+
+void Problem(std::FILE* err, const std::string& line) {
+    std::fputs(("citydrive: " + line + "\n").c_str(), err);
+}
+
+engine::PlatformOptions PlatformFor(const AppOptions& o) {
+    engine::PlatformOptions p;
+    p.saveFolder = o.saveFolder;
+    p.cultureName = o.culture;
+    p.fixedTime = o.clock;
+    p.reachability = o.networkOn ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+                                 : engine::NetworkReachability::NotReachable;
+    p.randomSeed = o.seed;
+    p.openAddresses = false;  // headless: opened addresses are only recorded
+    return p;
+}
+
+AdsShown CountAds(const packages::ads::SimulatedAdNetwork& network) {
+    using packages::ads::AdFormat;
+    return {network.shownCount(AdFormat::Interstitial), network.shownCount(AdFormat::Rewarded),
+            network.shownCount(AdFormat::Banner), network.shownCount(AdFormat::AppOpen)};
+}
+
+// Everything a run needs before the engine starts, checked so that bad input stops it before
+// anything is saved. Returns the exit status when the run cannot go on.
+std::optional<int> Prepare(const AppOptions& options, std::FILE* err, std::vector<ScriptAction>& script,
+                           ScriptRecorder& recorder) {
+    if (const auto problem = PrepareSaveFolder(options.saveFolder)) {
+        Problem(err, *problem);
+        return kExitBadInput;
+    }
+    if (options.script) {
+        try {
+            script = ReadScript(*options.script);
+        } catch (const ScriptError& e) {
+            Problem(err, e.what());
+            return kExitBadInput;
+        }
+    }
+    try {
+        CheckContent(options.contentFolder, RegisterGameComponents);
+    } catch (const ContentProblem& e) {
+        Problem(err, e.what());
+        return kExitBadInput;
+    }
+    if (options.record) {
+        std::string why;
+        if (!recorder.Open(*options.record, why)) {
+            Problem(err, why);
+            return kExitBadInput;
+        }
+    }
+    return std::nullopt;
+}
+
+// What a played run leaves for its report.
+struct Played {
+    bool sceneBuilt = true;
+    bool saved = true;
+    int stopSignal = 0;
+    int missionsDone = 0;
+    engine::TimeState lastTime;
+    RunState state;
+    RunFigures figures;
+};
+
+// The frame loop from scene 0 until the time limit, the missions, a quit or a stop signal; then
+// the application quits and saves and the engine is torn down. Throws ContentProblem when the
+// content can no longer be loaded (nothing is saved then).
+Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, ScriptRecorder& recorder,
+            TimedLog& log) {
+    Played run;
+    std::size_t errorsBeforeTeardown = 0;
+    {
+        engine::Engine engine(PlatformFor(options));
+        RegisterGameComponents();
+        engine::Platform& platform = engine.platform();
+        platform.systemInfo.SetSystemMemorySize(options.memoryMb);
+        platform.systemInfo.SetProcessorCount(options.cores);
+        packages::ads::SimulatedAdNetworkConfig adConfig;
+        adConfig.seed = options.seed;
+        adConfig.fillRate = options.fillRate;
+        auto& network = engine.GetOrCreateSystem<packages::ads::SimulatedAdNetwork>(adConfig);
+        ActionPlayer player(engine, options.clock);
+
+        LoadContent(options.contentFolder);
+        engine.scenes().LoadScene(0);
+        engine.Frame(0);  // the load happens at the end of the first frame
+        log.Flush(engine.time());
+        run.sceneBuilt = engine.scenes().activeBuildIndex() == 0;
+
+        CompletionCounter counter(platform.settings);
+        Autopilot autopilot;
+        // Times are whole frames over the rate, not sums of deltas, so a recording writes them short.
+        constexpr int kFramesPerSecond = 60;
+        const double frame = 1.0 / kFramesPerSecond;
+        const double limit = options.TimeLimit();
+        std::int64_t tick = 0;
+        double now = 0;
+        double pausedFor = 0;  // real seconds the application spent in the background
+        std::size_t next = 0;
+        const auto act = [&](const ScriptAction& action) {
+            ScriptAction stamped = action;
+            stamped.t = now;
+            player.Apply(stamped, now);
+            recorder.Record(stamped);
+        };
+        while (run.sceneBuilt) {
+            run.stopSignal = StopSignal();
+            if (run.stopSignal || platform.application.quitRequested()) break;
+            if (now + kTimeTolerance >= limit) break;
+            if (options.missions && counter.total() >= *options.missions) break;
+
+            player.Tick(now);
+            for (; next < script.size() && script[next].t <= now + kTimeTolerance; ++next) {
+                player.Apply(script[next], now);
+                recorder.Record(script[next]);
+            }
+            if (options.AutopilotPlays()) autopilot.Step(now, act);
+            log.Flush(engine.time());
+            if (platform.application.quitRequested()) break;
+
+            // In the background no frame runs; the first one back gets the time that passed.
+            if (platform.application.isPaused()) {
+                pausedFor += frame;
+            } else {
+                engine.Frame(frame + pausedFor);
+                pausedFor = 0;
+            }
+            now = static_cast<double>(++tick) / kFramesPerSecond;
+            log.Flush(engine.time());
+            counter.Observe(platform.settings);
+        }
+        run.missionsDone = counter.total();
+
+        if (run.sceneBuilt) {
+            platform.application.Quit();  // saves the settings
+            log.Flush(engine.time());
+            // A failed save leaves the store unsaved, so this tries once more and says how it went.
+            run.saved = platform.settings.Save();
+            log.Flush(engine.time());
+        }
+        CaptureScene(run.state);
+        for (int i = 0; i < game::MissionTypeCount; ++i)
+            run.figures.completedThisRun[i] = counter.completed(static_cast<game::MissionType>(i));
+        run.figures.ads = CountAds(network);
+        run.lastTime = engine.time();
+        errorsBeforeTeardown = log.errorCount();
+    }
+    // The engine saved once more after its scenes went away (what they wrote while going).
+    log.Flush(run.lastTime);
+    if (log.SawErrorSince(errorsBeforeTeardown, "Settings file", "could not be saved")) run.saved = false;
+    return run;
+}
+
+}  // namespace
+
+int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    std::vector<ScriptAction> script;
+    ScriptRecorder recorder;
+    if (const auto status = Prepare(options, err, script, recorder)) return *status;
+
+    const std::filesystem::path storeFile = options.saveFolder / engine::Platform::SettingsFileName;
+    const nlohmann::json startStore = ReadSavedStore(storeFile);
+    TimedLog log(out, err, options.quiet);
+    Played run;
+    try {
+        run = Play(options, script, recorder, log);
+    } catch (const ContentProblem& e) {
+        Problem(err, e.what());
+        return kExitBadInput;
+    }
+    if (!run.sceneBuilt) {
+        Problem(err,
+                "scene 0 of " + options.contentFolder.string() + " could not be built; nothing was played");
+        return kExitFailed;
+    }
+    if (!recorder.Close()) {
+        Problem(err, options.record->string() + ": the recording could not be written");
+        return kExitFailed;
+    }
+
+    RunFigures& figures = run.figures;
+    run.state.store = ReadSavedStore(storeFile);
+    figures.startStore = startStore;
+    figures.endStore = run.state.store;
+    figures.gameTime = run.lastTime.time;
+    figures.realTime = run.lastTime.realtime;
+    figures.wallTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (options.printStore) std::fputs((run.state.store.dump(2) + "\n").c_str(), out);
+    std::fputs(FormatSummary(figures).c_str(), out);
+    std::fputs(("State hash: " + HashOf(run.state) + "\n").c_str(), out);
+    std::fflush(out);
+
+    if (run.stopSignal)
+        Problem(err, std::string("stopped by ") + (run.stopSignal == SIGINT ? "SIGINT" : "SIGTERM") +
+                         (run.saved ? "; progress saved" : ""));
+    if (!run.saved) {
+        Problem(err, "progress could not be saved to " + storeFile.string());
+        return kExitFailed;
+    }
+    if (options.missions && run.missionsDone < *options.missions) {
+        Problem(err, engine::Format::Int(run.missionsDone) + " of " + engine::Format::Int(*options.missions) +
+                         " levels completed before the time limit of " +
+                         engine::Format::General(options.TimeLimit()) + " s");
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+}  // namespace citydrive_app

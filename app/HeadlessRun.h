@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdio>
+
+#include "app/Options.h"
+
+namespace citydrive_app {
+
+// How a run ends, as the process's exit status.
+enum ExitStatus : int {
+    kExitOk = 0,
+    kExitFailed = 1,    // the run could not do what it was asked (its scene, its save, its missions)
+    kExitBadInput = 2,  // an option, the script, the content or the save folder cannot be used
+};
+
+// Runs the game headless from scene 0 through the frame loop, with a fixed frame delta and a
+// simulated real clock: the script's and the autopilot's actions, the engine log with its
+// clocks, then the saved store (if asked), the summary and the state hash. Problems are one
+// line on `err`. Returns the exit status.
+int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err);
+
+}  // namespace citydrive_app

@@ -1,0 +1,174 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "engine/platform/Culture.h"
+
+namespace citydrive_app {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: citydrive [options]\n"
+    "  --content DIR       the game's content (default: the shipped content)\n"
+    "  --save DIR          where progress is saved (default: $XDG_DATA_HOME/citydrive or\n"
+    "                      ~/.local/share/citydrive)\n"
+    "  --seed N            seed of the game's and the ad network's randomness (default 1)\n"
+    "  --seconds S         stop after S seconds of simulated real time (default 150)\n"
+    "  --missions N        stop once N levels are completed (at most an hour unless --seconds)\n"
+    "  --network on|off    whether the device has a network at launch (default on)\n"
+    "  --culture NAME      the device's culture, e.g. en-US (default: invariant)\n"
+    "  --clock TIME        the device's local time at launch, YYYY-MM-DD HH:MM:SS\n"
+    "                      (default 2026-03-14 09:26:53)\n"
+    "  --memory-mb N       the device's memory in megabytes (default 4096)\n"
+    "  --cores N           the device's processor count (default 8)\n"
+    "  --fill-rate F       share of ad requests the ad network fills, 0 to 1 (default 0.9)\n"
+    "  --script FILE       play the session script FILE (JSON lines); only it acts\n"
+    "  --autopilot         let the autopilot play alongside the script\n"
+    "  --record FILE       write what this run did as a session script\n"
+    "  --print-store       print the saved store as JSON at the end\n"
+    "  --quiet             do not print the engine log\n"
+    "  --help              show this text\n";
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+OptionsError Bad(std::string_view option, std::string_view value, std::string_view wanted) {
+    return {"citydrive: " + std::string(option) + " " + Quoted(value) + ": expected " + std::string(wanted) +
+            " (see --help)"};
+}
+
+template <class Int>
+std::optional<Int> ReadInt(std::string_view text, Int least) {
+    Int value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < least) return std::nullopt;
+    return value;
+}
+
+// A finite number; from_chars alone would also take "nan" and "inf".
+std::optional<double> ReadNumber(std::string_view text) {
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<engine::DateTime> ReadClock(std::string_view text) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    char separator = 0;
+    char tail = 0;
+    const std::string copy(text);
+    if (std::sscanf(copy.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%c", &year, &month, &day, &separator, &hour,
+                    &minute, &second, &tail) != 7 ||
+        (separator != ' ' && separator != 'T') || copy.size() != 19)
+        return std::nullopt;
+    return engine::DateTime::FromParts(year, month, day, hour, minute, second);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> DefaultSaveFolder(const char* xdgDataHome, const char* home) {
+    if (xdgDataHome && xdgDataHome[0] == '/') return std::filesystem::path(xdgDataHome) / "citydrive";
+    if (home && home[0] == '/') return std::filesystem::path(home) / ".local/share/citydrive";
+    return std::nullopt;
+}
+
+std::variant<AppOptions, OptionsError> ParseOptions(const std::vector<std::string_view>& args,
+                                                    const std::filesystem::path& defaultContent,
+                                                    const std::optional<std::filesystem::path>& defaultSave) {
+    AppOptions o;
+    o.contentFolder = defaultContent;
+    bool saveGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+            continue;
+        }
+        if (arg == "--quiet") {
+            o.quiet = true;
+            continue;
+        }
+        if (arg == "--print-store") {
+            o.printStore = true;
+            continue;
+        }
+        if (arg == "--autopilot") {
+            o.autopilot = true;
+            continue;
+        }
+        static constexpr std::string_view kWithValue[] = {
+            "--content", "--save",      "--seed",  "--seconds",   "--missions", "--network", "--culture",
+            "--clock",   "--memory-mb", "--cores", "--fill-rate", "--script",   "--record"};
+        bool known = false;
+        for (std::string_view name : kWithValue) known = known || arg == name;
+        if (!known) return OptionsError{"citydrive: unknown option " + Quoted(arg) + " (see --help)"};
+        if (i + 1 >= args.size())
+            return OptionsError{"citydrive: " + std::string(arg) + " needs a value (see --help)"};
+        const std::string_view value = args[++i];
+
+        if (arg == "--content" || arg == "--save" || arg == "--script" || arg == "--record") {
+            if (value.empty()) return Bad(arg, value, "a path");
+            const std::filesystem::path path(value);
+            if (arg == "--content") o.contentFolder = path;
+            if (arg == "--save") {
+                o.saveFolder = path;
+                saveGiven = true;
+            }
+            if (arg == "--script") o.script = path;
+            if (arg == "--record") o.record = path;
+        } else if (arg == "--seed") {
+            const auto seed = ReadInt<std::uint64_t>(value, 0);
+            if (!seed) return Bad(arg, value, "a whole number from 0");
+            o.seed = *seed;
+        } else if (arg == "--seconds") {
+            const auto seconds = ReadNumber(value);
+            if (!seconds || *seconds <= 0) return Bad(arg, value, "a finite number of seconds above 0");
+            o.seconds = *seconds;
+        } else if (arg == "--missions") {
+            const auto missions = ReadInt<int>(value, 1);
+            if (!missions) return Bad(arg, value, "a whole number from 1");
+            o.missions = *missions;
+        } else if (arg == "--network") {
+            if (value != "on" && value != "off") return Bad(arg, value, "on or off");
+            o.networkOn = value == "on";
+        } else if (arg == "--culture") {
+            // A name the engine does not know would quietly play in the invariant culture.
+            static constexpr std::string_view kInvariantNames[] = {"", "C", "POSIX", "invariant"};
+            bool invariant = false;
+            for (std::string_view name : kInvariantNames) invariant = invariant || value == name;
+            if (!invariant && engine::Culture::FromName(value).name().empty())
+                return Bad(arg, value, "a known culture such as en-US, de-DE or invariant");
+            o.culture = std::string(value);
+        } else if (arg == "--clock") {
+            const auto clock = ReadClock(value);
+            if (!clock) return Bad(arg, value, "a date and time, YYYY-MM-DD HH:MM:SS");
+            o.clock = *clock;
+        } else if (arg == "--memory-mb" || arg == "--cores") {
+            const auto count = ReadInt<int>(value, 1);
+            if (!count) return Bad(arg, value, "a whole number from 1");
+            (arg == "--cores" ? o.cores : o.memoryMb) = *count;
+        } else if (arg == "--fill-rate") {
+            const auto rate = ReadNumber(value);
+            if (!rate || *rate < 0 || *rate > 1) return Bad(arg, value, "a number from 0 to 1");
+            o.fillRate = *rate;
+        }
+    }
+    if (!saveGiven && !o.help) {
+        if (!defaultSave)
+            return OptionsError{"citydrive: no save folder: set HOME or XDG_DATA_HOME, or pass --save DIR"};
+        o.saveFolder = *defaultSave;
+    }
+    return o;
+}
+
+std::string_view UsageText() {
+    return kUsage;
+}
+
+}  // namespace citydrive_app

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/platform/DateTime.h"
+
+namespace citydrive_app {
+
+// What a run of citydrive was asked to do. Every default is fixed, so two runs with the same
+// options, the same content and the same save folder do the same thing on any machine.
+struct AppOptions {
+    std::filesystem::path contentFolder;             // the shipped content unless --content says otherwise
+    std::filesystem::path saveFolder;                // the user's data folder unless --save says otherwise
+    std::uint64_t seed = 1;                          // the game's and the ad network's generators
+    std::optional<double> seconds;                   // simulated real seconds to run
+    std::optional<int> missions;                     // levels to complete before stopping
+    bool networkOn = true;                           // the device's reachability at launch
+    std::string culture;                             // "" is the invariant culture
+    int memoryMb = 4096;                             // what the device reports, megabytes
+    int cores = 8;                                   // what the device reports
+    double fillRate = 0.9;                           // share of ad loads that get an ad, 0 to 1
+    engine::DateTime clock{2026, 3, 14, 9, 26, 53};  // the device's local time at launch
+    bool quiet = false;                              // no engine log lines
+    std::optional<std::filesystem::path> script;
+    std::optional<std::filesystem::path> record;
+    bool printStore = false;
+    bool autopilot = false;  // also play by the autopilot alongside a script
+    bool help = false;
+
+    static constexpr double kDefaultSeconds = 150;     // without --seconds or --missions
+    static constexpr double kMissionTimeLimit = 3600;  // with --missions and no --seconds
+
+    // Whether the autopilot plays: always without a script, alongside one only when asked.
+    bool AutopilotPlays() const { return !script || autopilot; }
+    // The real seconds after which the run stops.
+    double TimeLimit() const { return seconds ? *seconds : missions ? kMissionTimeLimit : kDefaultSeconds; }
+};
+
+// One line naming the argument that could not be used.
+struct OptionsError {
+    std::string message;
+};
+
+// Where the game saves by default: $XDG_DATA_HOME/citydrive, else $HOME/.local/share/citydrive;
+// none when neither variable is set to an absolute path.
+std::optional<std::filesystem::path> DefaultSaveFolder(const char* xdgDataHome, const char* home);
+
+// Reads the arguments after the program name. Defaults that depend on the machine are passed in.
+std::variant<AppOptions, OptionsError> ParseOptions(const std::vector<std::string_view>& args,
+                                                    const std::filesystem::path& defaultContent,
+                                                    const std::optional<std::filesystem::path>& defaultSave);
+
+std::string_view UsageText();
+
+}  // namespace citydrive_app

@@ -1,0 +1,97 @@
+#include "app/RunSummary.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Format.h"
+#include "game/progress/SavedKeys.h"
+
+namespace citydrive_app {
+
+namespace {
+
+using nlohmann::json;
+
+json Section(const json& store, const char* section, std::string_view key) {
+    if (!store.is_object() || !store.contains(section) || !store[section].is_object()) return nullptr;
+    const auto found = store[section].find(std::string(key));
+    return found == store[section].end() ? json(nullptr) : *found;
+}
+
+std::int64_t IntOf(const json& store, std::string_view key, std::int64_t fallback) {
+    const json v = Section(store, "int", key);
+    return v.is_number_integer() ? v.get<std::int64_t>() : fallback;
+}
+
+double FloatOf(const json& store, std::string_view key, double fallback) {
+    const json v = Section(store, "float", key);
+    return v.is_number() ? v.get<double>() : fallback;
+}
+
+game::MissionType TypeAt(int i) {
+    return static_cast<game::MissionType>(i);
+}
+
+}  // namespace
+
+CompletionCounter::CompletionCounter(const engine::SettingsStore& store) {
+    for (int i = 0; i < game::MissionTypeCount; ++i)
+        last_[i] = game::SavedKeys::MissionLevel.Read(store, TypeAt(i));
+}
+
+void CompletionCounter::Observe(const engine::SettingsStore& store) {
+    for (int i = 0; i < game::MissionTypeCount; ++i) {
+        const std::int32_t now = game::SavedKeys::MissionLevel.Read(store, TypeAt(i));
+        if (now != last_[i]) ++completed_[i];
+        last_[i] = now;
+    }
+}
+
+int CompletionCounter::total() const {
+    int sum = 0;
+    for (int n : completed_) sum += n;
+    return sum;
+}
+
+json ReadSavedStore(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return json::object();
+    std::stringstream text;
+    text << in.rdbuf();
+    json doc = json::parse(text.str(), nullptr, false);
+    return doc.is_object() ? doc : json::object();
+}
+
+std::string FormatSummary(const RunFigures& f) {
+    using engine::Format;
+    std::string out = "Summary\n";
+    int total = 0;
+    for (int n : f.completedThisRun) total += n;
+    out += "  levels completed this run: " + Format::Int(total) + "\n";
+    for (int i = 0; i < game::MissionTypeCount; ++i) {
+        const auto name = game::MissionTypeName(TypeAt(i));
+        const std::string key = std::string(game::SavedKeys::MissionLevel.prefix) + std::string(name);
+        out += "    " + std::string(name) + ": " + Format::Int(f.completedThisRun[i]) +
+               " this run, next level " +
+               Format::Int(IntOf(f.endStore, key, game::SavedKeys::MissionLevel.defaultValue)) + "\n";
+    }
+    const std::string_view cash = game::SavedKeys::Cash.name;
+    const std::int64_t coins = IntOf(f.endStore, cash, game::SavedKeys::Cash.defaultValue);
+    const std::int64_t change = coins - IntOf(f.startStore, cash, game::SavedKeys::Cash.defaultValue);
+    out += "  coins: " + Format::Int(coins) + " (" + (change >= 0 ? "+" : "") + Format::Int(change) +
+           " this run)\n";
+    const std::string_view traveled = game::SavedKeys::TotalTraveled.name;
+    const double km = FloatOf(f.endStore, traveled, 0);
+    const double driven = km - FloatOf(f.startStore, traveled, 0);
+    out += "  distance: " + Format::Fixed(km, 3) + " km in all (" + (driven >= 0 ? "+" : "") +
+           Format::Fixed(driven, 3) + " km this run)\n";
+    out += "  ads shown: interstitial " + Format::Int(f.ads.interstitial) + ", rewarded " +
+           Format::Int(f.ads.rewarded) + ", banner " + Format::Int(f.ads.banner) + ", app open " +
+           Format::Int(f.ads.appOpen) + "\n";
+    out += "  game time: " + Format::Fixed(f.gameTime, 1) + " s, real time: " + Format::Fixed(f.realTime, 1) +
+           " s (simulated)\n";
+    out += "  wall time: " + Format::Fixed(f.wallTime, 2) + " s\n";
+    return out;
+}
+
+}  // namespace citydrive_app

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+
+namespace {
+
+using citydrive_app::AppOptions;
+using citydrive_app::OptionsError;
+using citydrive_app::ParseOptions;
+
+std::variant<AppOptions, OptionsError> Parse(std::vector<std::string_view> args) {
+    return ParseOptions(args, "/content", std::filesystem::path("/home/me/.local/share/citydrive"));
+}
+
+TEST(Options, DefaultsAreFixedSoRunsRepeat) {
+    const auto parsed = Parse({});
+    ASSERT_TRUE(std::holds_alternative<AppOptions>(parsed));
+    const AppOptions& o = std::get<AppOptions>(parsed);
+    EXPECT_EQ(o.contentFolder, "/content");
+    EXPECT_EQ(o.saveFolder, "/home/me/.local/share/citydrive");
+    EXPECT_EQ(o.TimeLimit(), AppOptions::kDefaultSeconds);
+    EXPECT_TRUE(o.networkOn);
+    EXPECT_TRUE(o.AutopilotPlays());
+    EXPECT_EQ(o.culture, "");
+}
+
+TEST(Options, ReadsEveryOption) {
+    const auto parsed = Parse({"--content",   "c",
+                               "--save",      "s",
+                               "--seed",      "42",
+                               "--missions",  "3",
+                               "--network",   "off",
+                               "--culture",   "de-DE",
+                               "--memory-mb", "2048",
+                               "--cores",     "4",
+                               "--fill-rate", "0.25",
+                               "--clock",     "2027-01-02 03:04:05",
+                               "--quiet",     "--script",
+                               "in.jsonl",    "--record",
+                               "out.jsonl",   "--print-store",
+                               "--autopilot"});
+    ASSERT_TRUE(std::holds_alternative<AppOptions>(parsed)) << std::get<OptionsError>(parsed).message;
+    const AppOptions& o = std::get<AppOptions>(parsed);
+    EXPECT_EQ(o.contentFolder, "c");
+    EXPECT_EQ(o.saveFolder, "s");
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.missions, 3);
+    EXPECT_EQ(o.TimeLimit(), AppOptions::kMissionTimeLimit);
+    EXPECT_FALSE(o.networkOn);
+    EXPECT_EQ(o.culture, "de-DE");
+    EXPECT_EQ(o.memoryMb, 2048);
+    EXPECT_EQ(o.cores, 4);
+    EXPECT_EQ(o.fillRate, 0.25);
+    EXPECT_EQ(o.clock, engine::DateTime(2027, 1, 2, 3, 4, 5));
+    EXPECT_TRUE(o.quiet);
+    EXPECT_EQ(o.script, std::filesystem::path("in.jsonl"));
+    EXPECT_EQ(o.record, std::filesystem::path("out.jsonl"));
+    EXPECT_TRUE(o.printStore);
+    EXPECT_TRUE(o.AutopilotPlays());
+}
+
+TEST(Options, AScriptAloneActsUnlessTheAutopilotIsAsked) {
+    EXPECT_FALSE(std::get<AppOptions>(Parse({"--script", "a.jsonl"})).AutopilotPlays());
+    EXPECT_TRUE(std::get<AppOptions>(Parse({"--script", "a.jsonl", "--autopilot"})).AutopilotPlays());
+}
+
+TEST(Options, TakesAnyCultureTheEngineKnows) {
+    for (std::string_view name : {"en-US", "de", "fr_FR.UTF-8", "invariant", "C", ""}) {
+        const auto parsed = Parse({"--culture", name});
+        ASSERT_TRUE(std::holds_alternative<AppOptions>(parsed)) << name;
+        EXPECT_EQ(std::get<AppOptions>(parsed).culture, name);
+    }
+}
+
+TEST(Options, SecondsBoundAMissionRun) {
+    const AppOptions o = std::get<AppOptions>(Parse({"--missions", "2", "--seconds", "90.5"}));
+    EXPECT_EQ(o.TimeLimit(), 90.5);
+}
+
+// Each refusal names the option and the value it could not use.
+TEST(Options, RefusesWhatItCannotUseNamingTheArgument) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{"--seconds", "nan"}, "--seconds \"nan\""},
+        {{"--seconds", "NaN"}, "--seconds \"NaN\""},
+        {{"--seconds", "inf"}, "--seconds \"inf\""},
+        {{"--seconds", "-inf"}, "--seconds \"-inf\""},
+        {{"--seconds", "infinity"}, "--seconds \"infinity\""},
+        {{"--seconds", "0"}, "--seconds \"0\""},
+        {{"--seconds", "1e999"}, "--seconds \"1e999\""},
+        {{"--seconds", "3s"}, "--seconds \"3s\""},
+        {{"--seconds", ""}, "--seconds \"\""},
+        {{"--seconds"}, "--seconds needs a value"},
+        {{"--seed", "-1"}, "--seed \"-1\""},
+        {{"--seed", "99999999999999999999999"}, "--seed \"99999999999999999999999\""},
+        {{"--missions", "0"}, "--missions \"0\""},
+        {{"--missions", "2.5"}, "--missions \"2.5\""},
+        {{"--network", "yes"}, "--network \"yes\""},
+        {{"--memory-mb", "0"}, "--memory-mb \"0\""},
+        {{"--cores", "-3"}, "--cores \"-3\""},
+        {{"--fill-rate", "1.01"}, "--fill-rate \"1.01\""},
+        {{"--fill-rate", "-0.1"}, "--fill-rate \"-0.1\""},
+        {{"--fill-rate", "nan"}, "--fill-rate \"nan\""},
+        {{"--clock", "2026-02-30 10:00:00"}, "--clock \"2026-02-30 10:00:00\""},
+        {{"--clock", "2026-01-01"}, "--clock \"2026-01-01\""},
+        {{"--save", ""}, "--save \"\""},
+        {{"--culture", "xx-YY"}, "--culture \"xx-YY\""},
+        {{"--frobnicate"}, "unknown option \"--frobnicate\""},
+        {{"seconds"}, "unknown option \"seconds\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        const auto parsed = Parse(c.args);
+        ASSERT_TRUE(std::holds_alternative<OptionsError>(parsed));
+        EXPECT_NE(std::get<OptionsError>(parsed).message.find(c.expected), std::string::npos)
+            << std::get<OptionsError>(parsed).message;
+    }
+}
+
+TEST(Options, TheSaveFolderDefaultsToTheUsersDataFolder) {
+    EXPECT_EQ(citydrive_app::DefaultSaveFolder("/data", "/home/me"),
+              std::filesystem::path("/data/citydrive"));
+    EXPECT_EQ(citydrive_app::DefaultSaveFolder(nullptr, "/home/me"),
+              std::filesystem::path("/home/me/.local/share/citydrive"));
+    // A relative XDG_DATA_HOME is to be ignored.
+    EXPECT_EQ(citydrive_app::DefaultSaveFolder("data", "/home/me"),
+              std::filesystem::path("/home/me/.local/share/citydrive"));
+    EXPECT_EQ(citydrive_app::DefaultSaveFolder(nullptr, nullptr), std::nullopt);
+
+    const auto parsed = ParseOptions({}, "/content", std::nullopt);
+    ASSERT_TRUE(std::holds_alternative<OptionsError>(parsed));
+    EXPECT_NE(std::get<OptionsError>(parsed).message.find("--save"), std::string::npos);
+    EXPECT_TRUE(
+        std::holds_alternative<AppOptions>(ParseOptions({"--save", "here"}, "/content", std::nullopt)));
+}
+
+}  // namespace

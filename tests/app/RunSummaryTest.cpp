@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/RunSummary.h"
+#include "app/StateHash.h"
+#include "engine/platform/SettingsStore.h"
+
+namespace {
+
+using citydrive_app::CompletionCounter;
+using game::MissionType;
+
+// Each new value of a kind's next-level key is one completed level, the wrap to level 1 after
+// the last level included; a key that did not move counts nothing.
+TEST(RunSummary, CountsEachCompletedLevelByKind) {
+    engine::SettingsStore store;
+    store.SetInt("Mission_Racing", 7);
+    CompletionCounter counter(store);
+    counter.Observe(store);
+    EXPECT_EQ(counter.total(), 0);
+
+    store.SetInt("Mission_Racing", 8);
+    counter.Observe(store);
+    store.SetInt("Mission_Racing", 1);  // the last level was done; level 0 was played again
+    counter.Observe(store);
+    store.SetInt("Mission_Parkour", 1);
+    counter.Observe(store);
+    counter.Observe(store);
+    EXPECT_EQ(counter.completed(MissionType::Racing), 2);
+    EXPECT_EQ(counter.completed(MissionType::Parkour), 1);
+    EXPECT_EQ(counter.completed(MissionType::MegaRamp), 0);
+    EXPECT_EQ(counter.total(), 3);
+}
+
+TEST(RunSummary, ReadsItsFiguresFromTheSavedKeys) {
+    citydrive_app::RunFigures f;
+    f.startStore = nlohmann::json::parse(R"({"int": {"Cash": 100}, "float": {"TotalTraveled": 1.5}})");
+    f.endStore = nlohmann::json::parse(
+        R"({"int": {"Cash": 40, "Mission_MegaRamp": 3}, "float": {"TotalTraveled": 2.25}, "string": {}})");
+    f.completedThisRun[static_cast<int>(MissionType::MegaRamp)] = 2;
+    f.ads = {3, 1, 4, 1};
+    f.gameTime = 61.25;
+    f.realTime = 70;
+    f.wallTime = 1.5;
+    const std::string text = citydrive_app::FormatSummary(f);
+    for (const char* line : {"  levels completed this run: 2\n", "    MegaRamp: 2 this run, next level 3\n",
+                             "    Racing: 0 this run, next level 0\n", "  coins: 40 (-60 this run)\n",
+                             "  distance: 2.250 km in all (+0.750 km this run)\n",
+                             "  ads shown: interstitial 3, rewarded 1, banner 4, app open 1\n",
+                             "  game time: 61.3 s, real time: 70.0 s (simulated)\n", "  wall time: 1.50 s\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
+
+    // A fresh installation reads as the keys' defaults.
+    const std::string fresh = citydrive_app::FormatSummary({});
+    EXPECT_NE(fresh.find("  coins: 0 (+0 this run)\n"), std::string::npos) << fresh;
+}
+
+TEST(StateHash, CoversTheStoreTheSceneAndThePlayersPoses) {
+    citydrive_app::RunState base;
+    base.store = nlohmann::json::parse(R"({"int": {"Cash": 5}})");
+    base.sceneIndex = 2;
+    base.sceneName = "City";
+    base.poses.push_back({"PlayerCar", {1, 0.5f, -3}, {0, 0.7071f, 0, 0.7071f}});
+    const std::string hash = citydrive_app::HashOf(base);
+    EXPECT_EQ(hash.size(), 16u);
+    EXPECT_EQ(citydrive_app::HashOf(base), hash);
+
+    struct Change {
+        const char* what;
+        void (*apply)(citydrive_app::RunState&);
+        bool same;
+    };
+    const Change changes[] = {
+        {"a key's value", [](auto& s) { s.store["int"]["Cash"] = 6; }, false},
+        {"the scene", [](auto& s) { s.sceneIndex = 1; }, false},
+        {"a position by a centimetre", [](auto& s) { s.poses[0].position.x += 0.01f; }, false},
+        {"a turn",
+         [](auto& s) {
+             s.poses[0].rotation = {0, 0, 0, 1};
+         },
+         false},
+        {"a body gone", [](auto& s) { s.poses.clear(); }, false},
+        {"the same rotation written negated",
+         [](auto& s) {
+             s.poses[0].rotation = {0, -0.7071f, 0, -0.7071f};
+         },
+         true},
+        {"a position by a micrometre", [](auto& s) { s.poses[0].position.z += 1e-6f; }, true},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        citydrive_app::RunState changed = base;
+        c.apply(changed);
+        EXPECT_EQ(citydrive_app::HashOf(changed) == hash, c.same) << citydrive_app::CanonicalText(changed);
+    }
+}
+
+}  // namespace
