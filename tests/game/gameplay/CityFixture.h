@@ -122,4 +122,19 @@ struct CityTest : ::testing::Test {
     }
 };
 
+// A test world with its city loaded before each test.
+struct LoadedCityTest : ::testing::Test {
+    testing_support::TestWorld world;
+    City city{world};
+    engine::SettingsStore& store = world.platform().settings;
+
+    void SetUp() override { city.Load(); }
+    // A mission started from the panel, as a player at a start point would, and its first frame.
+    void Start(game::MissionType kind) {
+        city.game().OpenMissionPanel(kind);
+        city.game().StartMission();
+        world.Frame();
+    }
+};
+
 }  // namespace citytest

@@ -26,12 +26,9 @@ using engine::GameObject;
 using game::MissionType;
 namespace keys = game::SavedKeys;
 
-struct Flows : ::testing::Test {
-    testing_support::TestWorld world;
-    City city{world};
+struct Flows : citytest::LoadedCityTest {
     engine::LogCapture log;
 
-    void SetUp() override { city.Load(); }
     game::GameManager& gm() { return city.game(); }
 };
 
