@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -18,6 +17,7 @@
 #include "packages/vehicle/CarBuilder.h"
 #include "packages/vehicle/ProgramInput.h"
 #include "packages/vehicle/VehicleController.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestWorld.h"
 
 using engine::GameObject;
@@ -108,10 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RaceCarLights,
                                            LightsCase{"full brake", 0, 1, 0, true},
                                            LightsCase{"throttle only", 1, 0, 0, false}),
                          [](const ::testing::TestParamInfo<LightsCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
+                             return testing_support::CaseName(info.param.name);
                          });
 
 TEST(RaceCarLights, TheReversingLightShowsWhileReversingAndTheShadowOnlyOnTheGround) {
