@@ -118,9 +118,15 @@ TEST(LocalClockTest, AFixedClockStandsStillUntilAdvanced) {
 }
 
 TEST(LocalClockTest, TheRealClockFollowsTheSystemsLocalTime) {
-    const std::time_t before = std::time(nullptr);
+    // The same clock the engine reads: std::time may use the coarse clock, which lags it by a tick.
+    const auto wallSeconds = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_REALTIME, &t);
+        return t.tv_sec;
+    };
+    const std::time_t before = wallSeconds();
     const DateTime now = LocalClock().Now();
-    const std::time_t after = std::time(nullptr);
+    const std::time_t after = wallSeconds();
     std::tm low{}, high{};
     ::localtime_r(&before, &low);
     ::localtime_r(&after, &high);
