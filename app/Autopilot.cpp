@@ -26,6 +26,10 @@ constexpr double kPressInterval = 1.5;  // real seconds between two presses
 constexpr double kHoldFor = 0.5;        // real seconds a drive input lasts unless renewed
 constexpr float kCruiseSpeed = 40;      // kilometres per hour
 constexpr float kTurnSpeed = 15;        // kilometres per hour with the wheel at full lock
+constexpr float kReached = 8;           // metres from a corner that count as there
+constexpr float kStuckSpeed = 1;        // kilometres per hour below which a driven car is held
+constexpr double kStuckFor = 3;         // real seconds held before backing off
+constexpr double kReverseFor = 1.5;     // real seconds of backing off
 
 // The kinds the levels panel offers, by the button that picks each; free roam's own kind is
 // started from its start point in the city.
@@ -226,28 +230,57 @@ std::optional<std::string> Autopilot::MenuPress() {
     return std::nullopt;
 }
 
+std::optional<engine::Vector3> Autopilot::FreeRoamAim(const engine::Transform& body) {
+    // The nearest start point of a kind not yet done (any once all are done), which opens that
+    // mission's panel.
+    std::vector<engine::GameObject*> points;
+    for (game::MissionCheckpoint* point : StartPoints())
+        if (!Done(point->missionType) || watcher_.allKindsDone()) points.push_back(&point->gameObject());
+    const std::optional<engine::Vector3> target = Nearest(points, body.position());
+    if (!target) return std::nullopt;
+    const engine::Vector3 at = body.position();
+    if (!cornerFor_ || (*cornerFor_ - *target).magnitude() > kReached) {
+        // Along the street the car is on to the corner with the target's street, then along that:
+        // start points stand at crossings of the grid, so the car never cuts through a block.
+        cornerFor_ = target;
+        const engine::Vector3 heading = body.forward();
+        corner_ = std::abs(heading.z) >= std::abs(heading.x) ? engine::Vector3{at.x, target->y, target->z}
+                                                             : engine::Vector3{target->x, target->y, at.z};
+    }
+    if (corner_ && (*corner_ - at).magnitude() < kReached) corner_.reset();
+    return corner_ ? corner_ : target;
+}
+
 void Autopilot::Drive(double now, const Act& act) {
     packages::vehicle::VehicleController* car = PlayerCar();
     if (!car) return;
     const engine::Transform& body = car->transform();
     std::optional<engine::Vector3> target = LevelTarget(body.position());
     const game::GameManager* game = game::GameManager::Instance.get();
-    if (!target && game && !game->isMissionRunning) {
-        // Free roam: the nearest start point of a kind not yet done (any once all are done),
-        // which opens that mission's panel.
-        std::vector<engine::GameObject*> points;
-        for (game::MissionCheckpoint* point : StartPoints())
-            if (!Done(point->missionType) || watcher_.allKindsDone()) points.push_back(&point->gameObject());
-        target = Nearest(points, body.position());
-    }
+    if (target || !game || game->isMissionRunning) cornerFor_.reset();
+    if (!target && game && !game->isMissionRunning) target = FreeRoamAim(body);
     ScriptAction drive;
     drive.kind = ActionKind::Drive;
     drive.duration = kHoldFor;
-    if (target && !leaving_) {
+    const float speed = car->speed();
+    // Held against a wall: back off with the wheel the other way for a moment, as a player would.
+    if (target && !leaving_ && std::abs(speed) < kStuckSpeed) {
+        if (stuckSince_ < 0) stuckSince_ = now;
+    } else if (now >= reverseUntil_) {
+        stuckSince_ = -1;
+    }
+    if (stuckSince_ >= 0 && now - stuckSince_ > kStuckFor && now >= reverseUntil_) {
+        reverseUntil_ = now + kReverseFor;
+        stuckSince_ = -1;
+    }
+    if (now < reverseUntil_ && target) {
+        const float angle = engine::Vector3::SignedFlatAngle(body.forward(), *target - body.position());
+        drive.drive.brake = 1;
+        drive.drive.steering = angle > 0 ? -1.0f : 1.0f;
+    } else if (target && !leaving_) {
         const float angle = engine::Vector3::SignedFlatAngle(body.forward(), *target - body.position());
         const float steering = std::clamp(angle * 1.5f, -1.0f, 1.0f);
         const float wanted = kCruiseSpeed + (kTurnSpeed - kCruiseSpeed) * std::abs(steering);
-        const float speed = car->speed();
         drive.drive.steering = Quantized(steering);
         if (speed < wanted)
             drive.drive.throttle = Quantized(std::clamp((wanted - speed) / 10 + 0.2f, 0.0f, 1.0f));

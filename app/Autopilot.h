@@ -7,6 +7,8 @@
 
 #include "app/PlayWatcher.h"
 #include "app/SessionScript.h"
+#include "engine/core/Transform.h"
+#include "engine/core/Vector3.h"
 #include "game/progress/MissionType.h"
 
 namespace citydrive_app {
@@ -40,6 +42,8 @@ private:
     game::MissionType WantedKind() const;
     bool Done(game::MissionType type) const { return watcher_.levelsCompleted(type) > 0; }
     void Drive(double now, const Act& act);
+    // In free roam, where to steer for the next start point worth playing.
+    std::optional<engine::Vector3> FreeRoamAim(const engine::Transform& body);
 
     PlayWatcher watcher_;
     double nextPress_ = 0;  // real seconds: buttons are pressed at a human pace
@@ -50,6 +54,10 @@ private:
     int carsLeft_ = -1;          // cars still to look at in the garage this visit; -1: not visited
     bool triedUnlock_ = false;   // for the car on show
     bool leaving_ = false;       // on the way from free roam back to the menu
+    std::optional<engine::Vector3> cornerFor_;  // the start point the corner below leads to
+    std::optional<engine::Vector3> corner_;     // the street corner to pass first, until reached
+    double stuckSince_ = -1;                    // real seconds; -1: moving
+    double reverseUntil_ = -1;                  // real seconds of backing off left
     std::optional<ScriptAction> lastDrive_;
     double lastDriveAt_ = 0;
 };
