@@ -31,6 +31,8 @@ void ObjectRegistry::Acquire(Object* object, std::uint32_t& slot, std::uint32_t&
     } else {
         slot = static_cast<std::uint32_t>(table.size());
         table.push_back(Slot{});
+        // Room for every slot to come free, so that destroying an object never allocates.
+        free.reserve(table.capacity());
     }
     table[slot].object = object;
     generation = table[slot].generation;

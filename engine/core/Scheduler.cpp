@@ -32,6 +32,8 @@ std::uint32_t Scheduler::Allocate(Behaviour& owner, Kind kind) {
     } else {
         index = static_cast<std::uint32_t>(tasks_.size());
         tasks_.emplace_back();
+        // Room for every task to come free, so that ending one never allocates.
+        freeTasks_.reserve(tasks_.capacity());
     }
     Task& t = tasks_[index];
     t.kind = kind;

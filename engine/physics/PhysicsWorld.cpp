@@ -107,6 +107,7 @@ PhysicsWorld::PhysicsWorld(Broadphase broadphase)
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        configuration_.get())),
       contacts_(std::make_unique<ContactTracker>()) {
+    if (broadphase == Broadphase::Tree) tree_ = static_cast<btDbvtBroadphase*>(broadphase_.get());
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setGravity(btVector3(0, kGravity, 0));
     // Static colliders are not in Bullet's object list at all (see BuildStatic); of the rest,
@@ -307,6 +308,24 @@ void PhysicsWorld::PlaceStatic(Collider& c) {
     c.shape_->getAabb(w, lo, hi);
     broadphase_->setAabb(o.getBroadphaseHandle(), lo, hi, dispatcher_.get());
     c.TakeSnapshot(nullptr);
+}
+
+void PhysicsWorld::KeepMoving(Collider& c) {
+    if (!tree_) return;
+    auto* proxy = static_cast<btDbvtProxy*>(c.object_->getBroadphaseHandle());
+    if (!proxy) return;
+    btVector3 lo, hi;
+    c.shape_->getAabb(c.object_->getWorldTransform(), lo, hi);
+    if (NotEqual(proxy->leaf->volume, btDbvtVolume::FromMM(lo, hi))) {
+        // The leaf has room around the bounds, as after a move: the same bounds again only
+        // mark the proxy as moving.
+        tree_->setAabb(proxy, lo, hi, dispatcher_.get());
+    } else {
+        // The leaf fits the bounds exactly, as after entering the moving set or a jump: only a
+        // forced update keeps it there, and the margin gives the leaf room for the cheap form.
+        const btVector3 margin(gDbvtMargin, gDbvtMargin, gDbvtMargin);
+        tree_->setAabbForceUpdate(proxy, lo - margin, hi + margin, dispatcher_.get());
+    }
 }
 
 void PhysicsWorld::RemoveColliderObject(Collider& c) {
@@ -544,8 +563,12 @@ void PhysicsWorld::SyncStatics(float step) {
         return c.isTrigger != c.builtTrigger_ || c.shapeParams() != c.builtParams_ ||
                c.SnapshotChanged(nullptr);
     };
-    for (Collider* c : moving_)
-        if (hasChanged(*c)) changed.push_back(c);
+    for (Collider* c : moving_) {
+        if (hasChanged(*c))
+            changed.push_back(c);
+        else
+            KeepMoving(*c);
+    }
     if (!statics_.empty()) {
         sweepCredit_ += static_cast<double>(statics_.size()) * step / kSweepSeconds;
         const auto owed = static_cast<std::size_t>(sweepCredit_);

@@ -11,6 +11,7 @@
 class btBroadphaseInterface;
 class btCollisionDispatcher;
 class btCollisionObject;
+class btDbvtBroadphase;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btOverlapFilterCallback;
@@ -111,6 +112,11 @@ private:
     void AddToStatics(Collider& c);
     void RemoveFromStatics(Collider& c);
     void SetMoving(Collider& c, bool moving);
+    // Bullet's tree takes a proxy whose bounds have not changed for two steps out of its moving
+    // set into its resting set, and back once they change, allocating a tree node each way. A
+    // static moved once a frame, across several steps, would do so every frame; so a static that
+    // has moved is kept in the moving set each step it stands still.
+    void KeepMoving(Collider& c);
 
     void SyncBodiesFromTransforms(float step);
     void SyncStatics(float step);
@@ -120,6 +126,7 @@ private:
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
+    btDbvtBroadphase* tree_ = nullptr;  // the broadphase, when it is the tree
     std::unique_ptr<btOverlapFilterCallback> filter_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;

@@ -317,6 +317,28 @@ TEST(StaticColliderTest, FollowsItsTransformWhenMoved) {
     EXPECT_NEAR(std::abs(hit->normal.x), std::sqrt(0.5f), 1e-3f);
 }
 
+// Once moved, a static is followed every step; standing still after a jump it keeps its exact
+// bounds: a ball 3 cm from its face is neither entered nor hit by a ray through the gap.
+TEST(StaticColliderTest, StandingStillAfterMovingKeepsItsExactBounds) {
+    PhysicsScene scene;
+    auto& gate = scene.Box("gate", {0, 1, 50}, {2, 2, 2}, true, "CheckPoint");
+    auto& log = gate.AddComponent<ContactLog>();
+    auto& ball = scene.Ball("ball", {1.53f, 1, 0}, 0.5f, "Player");
+    ball.useGravity = false;
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::Current();
+    scene.Steps(1);
+    gate.transform().localPosition = {0, 1, 0};
+    for (int still = 0; still < 3; ++still) {
+        scene.Steps(10);
+        EXPECT_TRUE(log.lines.empty()) << still;
+        auto hit = physics.Raycast({1.015f, 5, 0}, {0, -1, 0}, 10, engine::QueryTriggers::Collide);
+        EXPECT_FALSE(hit) << still << " " << (hit ? hit->collider->name() : "");
+    }
+    gate.transform().localPosition = {0.05f, 1, 0};
+    scene.Steps(2);
+    EXPECT_EQ(log.lines, (Lines{"enter:Player"}));
+}
+
 TEST(StaticColliderTest, ScaledAndCapsuleShapesHaveTheirSize) {
     PhysicsScene scene;
     auto& big = scene.Box("big", {0, 0, 0}, {1, 1, 1});
