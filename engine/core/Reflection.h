@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -86,7 +87,8 @@ struct ParameterInfo {
     // For a reference: whether an object is of the parameter's type, how content names one
     // ("a clip (\"clip:Name\")"), and how a reference written in content is read.
     bool (*accepts)(const Object*) = nullptr;
-    std::string description;
+    std::string description;  // also for an enum with names, whose values are 0 to valueCount - 1
+    std::optional<int> valueCount;
     Object* (*read)(const nlohmann::json& value, ReferenceResolver& resolver) = nullptr;
 };
 
@@ -367,6 +369,10 @@ ParameterInfo Parameter() {
         p.kind = ArgumentKind::Bool;
     } else if constexpr (std::is_integral_v<Arg> || std::is_enum_v<Arg>) {
         p.kind = ArgumentKind::Int;
+        if constexpr (HasEnumNames<Arg>) {
+            p.valueCount = static_cast<int>(EnumNames<Arg>::names.size());
+            p.description = "a whole number from 0 to " + std::to_string(*p.valueCount - 1);
+        }
     } else if constexpr (std::is_floating_point_v<Arg>) {
         p.kind = ArgumentKind::Float;
     } else if constexpr (IsRef<Arg>::value) {

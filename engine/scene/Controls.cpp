@@ -17,7 +17,9 @@ std::optional<OperationArgument> FitArgument(const ParameterInfo& wanted, const 
             if (std::holds_alternative<std::monostate>(given)) return given;
             break;
         case ArgumentKind::Int:
-            if (std::holds_alternative<int>(given)) return given;
+            if (const int* i = std::get_if<int>(&given)) {
+                if (!wanted.valueCount || (*i >= 0 && *i < *wanted.valueCount)) return given;
+            }
             break;
         case ArgumentKind::Float:
             if (std::holds_alternative<float>(given)) return given;
@@ -47,7 +49,7 @@ std::string ParameterName(const ParameterInfo& p) {
         case ArgumentKind::None:
             return "no argument";
         case ArgumentKind::Int:
-            return "a whole number";
+            return p.valueCount ? p.description : "a whole number";
         case ArgumentKind::Float:
             return "a number";
         case ArgumentKind::Bool:

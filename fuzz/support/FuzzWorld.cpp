@@ -65,6 +65,12 @@ FuzzWorld::FuzzWorld() : engine_(Options()) {
     scene_test::RegisterProbe();
 }
 
+void FuzzWorld::LoadSharedContent() {
+    const std::filesystem::path source = CITYDRIVE_SOURCE_DIR;
+    engine::ContentLoader(source / "content").LoadManifest("manifest.json");
+    engine::ContentLoader(source / "tests/game/frontend/data").LoadAssets("assets.json");
+}
+
 bool FuzzWorld::LoadScene(std::string_view file) {
     // The scene manager reports any exception of a broken scene as a log line; the fuzzer wants
     // to see those that are not ContentErrors.

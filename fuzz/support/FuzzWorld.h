@@ -28,7 +28,7 @@ template <class F>
 void ExpectOnlyContentErrors(F&& body);
 
 // A fresh engine for one input: settings in memory, a fixed clock and seed, every component that
-// content may name registered (the engine's, the packages', the demo's and the test probe), and
+// content may name registered (the engine's, the packages', the game's and the test probe), and
 // the log kept in memory.
 class FuzzWorld {
 public:
@@ -38,6 +38,9 @@ public:
     const engine::LogCapture& log() const { return log_; }
     // The loader of the work folder.
     engine::ContentLoader loader() const { return engine::ContentLoader(WorkFolder()); }
+
+    // Loads the shipped content's templates and the asset descriptions of the tests.
+    void LoadSharedContent();
 
     // Registers `file` of the work folder as scene 9 and loads it now. Returns whether it loaded.
     bool LoadScene(std::string_view file);

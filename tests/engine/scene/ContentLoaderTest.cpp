@@ -237,6 +237,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "fields": {"onClick": [{"target": "#a", "call": "Probe.Fade", "arg": [1, "slow"]}]}}]}]})",
             {"\"A\"", "onClick", "not \"slow\""}},
         BrokenCase{
+            "EnumArgumentWithoutAName",
+            R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
+                      "fields": {"onClick": [{"target": "#a", "call": "Probe.SetMood", "arg": 2}]}}]}]})",
+            {"\"A\"", "onClick", "takes a whole number from 0 to 1, not 2"}},
+        BrokenCase{
             "ListForOneArgument",
             R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}, {"type": "Button",
                       "fields": {"onClick": [{"target": "#a", "call": "Probe.SetCount", "arg": [1]}]}}]}]})",

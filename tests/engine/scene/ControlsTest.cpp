@@ -159,13 +159,14 @@ TEST_F(ControlsTest, CallOperationWithUnknownNamesOrArgumentsIsAnError) {
 TEST_F(ControlsTest, CallOperationPassesTwoArgumentsAndReferences) {
     auto& clip = engine::Assets().Get<engine::AudioClip>("click");
     GameObject* caption = GameObject::Find("Caption");
+    EXPECT_TRUE(engine::CallOperation("Probe.SetMood", 1));
     EXPECT_TRUE(engine::CallOperation("Probe.Fade", 1, 0.25f));
     EXPECT_TRUE(engine::CallOperation("Probe.PlayClip", engine::Ref<engine::Object>(&clip)));
     EXPECT_TRUE(engine::CallOperation("Probe.Follow", engine::Ref<engine::Object>(caption)));
     EXPECT_TRUE(engine::CallOperation("Probe.ShowOn",
                                       engine::Ref<engine::Object>(caption->GetComponent<engine::Text>()), 2));
-    EXPECT_EQ(gm->calls,
-              (Calls{"Fade(1.000000, 0.250000)", "PlayClip(click)", "Follow(Caption)", "ShowOn(Lap 2, 2)"}));
+    EXPECT_EQ(gm->calls, (Calls{"SetMood(1)", "Fade(1.000000, 0.250000)", "PlayClip(click)",
+                                "Follow(Caption)", "ShowOn(Lap 2, 2)"}));
 
     gm->calls.clear();
     const struct {
@@ -182,6 +183,7 @@ TEST_F(ControlsTest, CallOperationPassesTwoArgumentsAndReferences) {
         {"Probe.PlayClip",
          {std::string("clip:click")},
          "CallOperation: \"Probe.PlayClip\" takes a clip (\"clip:Name\"), not \"clip:click\""},
+        {"Probe.SetMood", {2}, "CallOperation: \"Probe.SetMood\" takes a whole number from 0 to 1, not 2"},
         {"Probe.Follow",
          {engine::Ref<engine::Object>(&clip)},
          "CallOperation: \"Probe.Follow\" takes an object (\"#id\"), not \"clip:click\""},
@@ -195,6 +197,14 @@ TEST_F(ControlsTest, CallOperationPassesTwoArgumentsAndReferences) {
         EXPECT_EQ(log.errors(), std::vector<std::string>{c.error});
     }
     EXPECT_TRUE(gm->calls.empty());
+}
+
+TEST_F(ControlsTest, AnAssetNamedOnlyByACallsArgumentStaysLoaded) {
+    engine::LogCapture quiet;
+    engine::Assets().UnloadUnused();
+    ASSERT_NE(engine::Assets().Find("clip", "click"), nullptr);
+    EXPECT_TRUE(engine::PressButton("ClipBtn"));
+    EXPECT_EQ(gm->calls, Calls{"PlayClip(click)"});
 }
 
 TEST_F(ControlsTest, AReferenceArgumentToADestroyedObjectArrivesEmpty) {

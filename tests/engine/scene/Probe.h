@@ -68,7 +68,8 @@ public:
             .Operation("Fade", &Probe::Fade)
             .Operation("PlayClip", &Probe::PlayClip)
             .Operation("Follow", &Probe::Follow)
-            .Operation("ShowOn", &Probe::ShowOn);
+            .Operation("ShowOn", &Probe::ShowOn)
+            .Operation("SetMood", &Probe::SetMood);
     }
 
     void Awake() override { countAtAwake = count; }
@@ -92,6 +93,8 @@ public:
         calls.push_back("ShowOn(" + (caption ? caption->text : std::string("none")) + ", " +
                         std::to_string(times) + ")");
     }
+
+    void SetMood(Mood m) { calls.push_back("SetMood(" + std::to_string(static_cast<int>(m)) + ")"); }
 
     engine::Ref<engine::GameObject> followed;
     int countAtAwake = -1;
