@@ -108,6 +108,21 @@ TEST(ShippedGame, TheDefaultRunPlaysEveryKindOnceAndTheNextRunContinues) {
     }
 }
 
+// The last levels of the catalogue can be driven to their end as well.
+TEST(ShippedGame, TheThirdLevelOfEachKindCanBeCompleted) {
+    testing_support::TempDir dir;
+    std::filesystem::create_directories(dir / "save");
+    std::ofstream(dir / "save" / "settings.json")
+        << R"({"int": {"PrivacyAccepted": 1, "Mission_Parkour": 2, "Mission_MegaRamp": 2,)"
+        << R"( "Mission_PoliceChase": 2, "Mission_CheckPointHunt": 2}})";
+    const auto played = RunCitydrive({"--save", (dir / "save").string(), "--quiet"}, {}, 120);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const nlohmann::json keys = SavedStore(dir / "save")["int"];
+    for (const char* kind :
+         {"Mission_Parkour", "Mission_MegaRamp", "Mission_PoliceChase", "Mission_CheckPointHunt"})
+        EXPECT_EQ(keys.value(kind, 0), 3) << kind;
+}
+
 // A kind per menu visit: the third is a race, driven through its checkpoints to the results,
 // which the autopilot leaves for free roam.
 TEST(ShippedGame, TheAutopilotRacesToTheResultsAndLeaves) {
