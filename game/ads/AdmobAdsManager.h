@@ -223,6 +223,13 @@ private:
     void ReportImpression(const packages::ads::AdInfo& adInfo, std::string_view adFormat);
     void WatchBannerLoad(const std::shared_ptr<packages::ads::BannerView>& banner,
                          bool AdmobAdsManager::*loaded);
+    // Shows a requested banner at `position` when online with the SDK up; logs `line` in debug.
+    void ShowBanner(packages::ads::BannerView* banner, BannerPosition position, std::string_view line);
+    // Hides a requested banner with the SDK up; logs `line` in debug.
+    void HideBanner(packages::ads::BannerView* banner, std::string_view line);
+    // Shows the loaded app-open ad, logging `line`, unless there is none, it cannot show or it
+    // has expired. Whether it was shown.
+    bool ShowLoadedAppOpen(std::string_view line);
 
     // The app-open ad on screen, kept until it closes or fails even when a newer one replaces
     // `_appOpenAd`, so that its close still re-allows and requests app-open ads.

@@ -82,26 +82,22 @@ void AdmobAdsManager::RegisterEventHandlers(const std::shared_ptr<packages::ads:
     });
 }
 
+bool AdmobAdsManager::ShowLoadedAppOpen(std::string_view line) {
+    if (!_appOpenAd || !_appOpenAd->CanShowAd() || !(LocalNow() < _expireTime)) return false;
+    engine::Log::Info(line);
+    appOpenOnScreen_ = _appOpenAd;
+    _appOpenAd->Show();
+    return true;
+}
+
 void AdmobAdsManager::Show_Both_AppOpen() {
     if (!InternetCheck()) return;
-    if (_appOpenAd && _appOpenAd->CanShowAd() && LocalNow() < _expireTime) {
-        engine::Log::Info("Showing app open ad Admob.");
-        appOpenOnScreen_ = _appOpenAd;
-        _appOpenAd->Show();
-        return;
-    }
-    RequestAppOpen();
+    if (!ShowLoadedAppOpen("Showing app open ad Admob.")) RequestAppOpen();
 }
 
 void AdmobAdsManager::ShowAppOpenAd_Admob() {
     if (!InternetCheck()) return;
-    if (_appOpenAd && _appOpenAd->CanShowAd() && LocalNow() < _expireTime) {
-        engine::Log::Info("Showing app open ad.");
-        appOpenOnScreen_ = _appOpenAd;
-        _appOpenAd->Show();
-        return;
-    }
-    engine::Log::Info("App open ad is not ready yet.");
+    if (!ShowLoadedAppOpen("Showing app open ad.")) engine::Log::Info("App open ad is not ready yet.");
 }
 
 void AdmobAdsManager::AllowAppopen() {

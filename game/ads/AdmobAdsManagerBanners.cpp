@@ -21,12 +21,20 @@ std::shared_ptr<BannerView> RequestHidden(const std::string& adUnitId, AdSize si
     return banner;
 }
 
-void ShowAt(BannerView& banner, BannerPosition position) {
-    banner.Show();
-    banner.SetPosition(position);
+}  // namespace
+
+void AdmobAdsManager::ShowBanner(BannerView* banner, BannerPosition position, std::string_view line) {
+    if (InternetCheck() && Admob_SDK_Intialized && banner) {
+        banner->Show();
+        banner->SetPosition(position);
+    }
+    if (Debug_On) engine::Log::Info(line);
 }
 
-}  // namespace
+void AdmobAdsManager::HideBanner(BannerView* banner, std::string_view line) {
+    if (Admob_SDK_Intialized && banner) banner->Hide();
+    if (Debug_On) engine::Log::Info(line);
+}
 
 void AdmobAdsManager::RequestAdaptiveBanner() {
     AdaptiveBanner = RequestHidden(BannerId, AdSize::FullWidthAdaptive(), BannerPosition::Bottom);
@@ -53,23 +61,19 @@ void AdmobAdsManager::RequestMediumBanner() {
 // ones rather than dereferenced.
 
 void AdmobAdsManager::ShowAdaptiveBanner(BannerPosition position) {
-    if (InternetCheck() && Admob_SDK_Intialized && AdaptiveBanner) ShowAt(*AdaptiveBanner, position);
-    if (Debug_On) engine::Log::Info("--> Show Adaptive Banner");
+    ShowBanner(AdaptiveBanner.get(), position, "--> Show Adaptive Banner");
 }
 
 void AdmobAdsManager::ShowSmallBanner1(BannerPosition position) {
-    if (InternetCheck() && Admob_SDK_Intialized && SmallBanner1) ShowAt(*SmallBanner1, position);
-    if (Debug_On) engine::Log::Info("--> Show Small Banner 1");
+    ShowBanner(SmallBanner1.get(), position, "--> Show Small Banner 1");
 }
 
 void AdmobAdsManager::ShowSmallBanner2(BannerPosition position) {
-    if (InternetCheck() && Admob_SDK_Intialized && SmallBanner2) ShowAt(*SmallBanner2, position);
-    if (Debug_On) engine::Log::Info("--> Show Small Banner 2");
+    ShowBanner(SmallBanner2.get(), position, "--> Show Small Banner 2");
 }
 
 void AdmobAdsManager::ShowMediumBanner(BannerPosition position) {
-    if (InternetCheck() && Admob_SDK_Intialized && MediumBanner) ShowAt(*MediumBanner, position);
-    if (Debug_On) engine::Log::Info("--> Show Medium Banner");
+    ShowBanner(MediumBanner.get(), position, "--> Show Medium Banner");
 }
 
 void AdmobAdsManager::ShowMediumBanner() {
@@ -85,23 +89,19 @@ void AdmobAdsManager::Show_Banner2_TopLeft() {
 }
 
 void AdmobAdsManager::HideAdaptiveBanner() {
-    if (Admob_SDK_Intialized && AdaptiveBanner) AdaptiveBanner->Hide();
-    if (Debug_On) engine::Log::Info("--> Hide Adaptive Banner");
+    HideBanner(AdaptiveBanner.get(), "--> Hide Adaptive Banner");
 }
 
 void AdmobAdsManager::HideSmallBanner1() {
-    if (Admob_SDK_Intialized && SmallBanner1) SmallBanner1->Hide();
-    if (Debug_On) engine::Log::Info("--> Hide Small Banner 1");
+    HideBanner(SmallBanner1.get(), "--> Hide Small Banner 1");
 }
 
 void AdmobAdsManager::HideSmallBanner2() {
-    if (Admob_SDK_Intialized && SmallBanner2) SmallBanner2->Hide();
-    if (Debug_On) engine::Log::Info("--> Hide Small Banner 2");
+    HideBanner(SmallBanner2.get(), "--> Hide Small Banner 2");
 }
 
 void AdmobAdsManager::HideMediumBanner() {
-    if (Admob_SDK_Intialized && MediumBanner) MediumBanner->Hide();
-    if (Debug_On) engine::Log::Info("--> Hide Medium Banner");
+    HideBanner(MediumBanner.get(), "--> Hide Medium Banner");
 }
 
 void AdmobAdsManager::Hide_Admob_AllBanners() {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/Format.h"
 #include "engine/core/Time.h"
+#include "game/effects/LoadingProgress.h"
 
 namespace game {
 
@@ -42,11 +42,7 @@ engine::Routine FakeLoading::Loading() {
     while (timer < fakeDuration) {
         timer += engine::Time::unscaledDeltaTime();
         const float progress = std::clamp(timer / fakeDuration, 0.0f, 1.0f);
-        if (loadingCircle) loadingCircle->SetFillAmount(progress);
-        if (loadingText) {
-            loadingText->text.clear();
-            engine::Format::AppendPercent(loadingText->text, progress);
-        }
+        ShowLoadingProgress(loadingCircle.get(), loadingText.get(), progress);
         co_await engine::NextFrame();
     }
     if (loadingCircle) loadingCircle->SetFillAmount(1);

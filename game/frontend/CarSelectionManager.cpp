@@ -6,15 +6,12 @@
 #include "engine/core/Format.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
+#include "game/frontend/SetActive.h"
 #include "game/progress/SavedKeys.h"
 
 namespace game {
 
 namespace {
-
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
-    if (engine::GameObject* o = object.get()) o->SetActive(active);
-}
 
 // Eases one stat towards its target and shows it: the bar as a fraction of 100, the label as
 // the nearest whole number, halves to the even neighbour.

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"
 #include "game/ads/AdmobAdsManager.h"
+#include "game/effects/LoadingProgress.h"
+#include "game/frontend/SetActive.h"
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/StoreAddress.h"
 #include "game/progress/SavedKeys.h"
@@ -15,10 +16,6 @@
 namespace game {
 
 namespace {
-
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
-    if (engine::GameObject* o = object.get()) o->SetActive(active);
-}
 
 bool IsActiveSelf(const engine::Ref<engine::GameObject>& object) {
     const engine::GameObject* o = object.get();
@@ -176,11 +173,7 @@ engine::Routine MainMenuManager::Loading() {
     while (timer < delayTime) {
         timer += engine::Time::deltaTime();
         const float progress = std::clamp(timer / delayTime, 0.0f, 1.0f);
-        if (engine::Image* circle = progressCircle.get()) circle->SetFillAmount(progress);
-        if (engine::Text* label = progressText.get()) {
-            label->text.clear();
-            engine::Format::AppendPercent(label->text, progress);
-        }
+        ShowLoadingProgress(progressCircle.get(), progressText.get(), progress);
         co_await engine::NextFrame();
     }
     load->allowSceneActivation = true;

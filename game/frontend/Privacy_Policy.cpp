@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/core/Format.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"
 #include "game/ads/AdmobAdsManager.h"
+#include "game/effects/LoadingProgress.h"
+#include "game/frontend/SetActive.h"
 #include "game/progress/SavedKeys.h"
 
 namespace game {
@@ -21,10 +22,6 @@ constexpr float kAppOpenAt = 7;            // seconds of display
 constexpr float kDisplayFor = 10;          // seconds of display
 constexpr double kHoldAtFull = 1;          // seconds of game time at 100% before the menu
 constexpr float kHeldBackProgress = 0.9f;  // what a held-back load reports at most
-
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
-    if (engine::GameObject* o = object.get()) o->SetActive(active);
-}
 
 }  // namespace
 
@@ -67,11 +64,7 @@ void Privacy_Policy::Url_Open(std::string url_call) {
 }
 
 void Privacy_Policy::ShowProgress(float progress) {
-    if (engine::Image* circle = progressCircle.get()) circle->SetFillAmount(progress);
-    if (engine::Text* label = progressText.get()) {
-        label->text.clear();
-        engine::Format::AppendPercent(label->text, progress);
-    }
+    ShowLoadingProgress(progressCircle.get(), progressText.get(), progress);
 }
 
 engine::Routine Privacy_Policy::Load_Next_Scene() {

@@ -1,1 +1,1 @@
-set(FRONTEND_DEPS game_progress game_ads packages_vehicle)
+set(FRONTEND_DEPS game_progress game_ads game_effects packages_vehicle)

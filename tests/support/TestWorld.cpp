@@ -11,6 +11,12 @@ engine::PlatformOptions TestWorld::DefaultOptions() {
     return o;
 }
 
+engine::PlatformOptions TestWorld::SavingIn(const std::filesystem::path& folder) {
+    engine::PlatformOptions o = DefaultOptions();
+    o.saveFolder = folder;
+    return o;
+}
+
 TestWorld::TestWorld(const engine::PlatformOptions& options) : engine_(options) {}
 
 void TestWorld::LoadScene(int index, std::function<void(engine::Scene&)> build, std::string name) {

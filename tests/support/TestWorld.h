@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -18,6 +19,8 @@ public:
     // In-memory settings, a fixed clock (2026-03-14 09:26:53), the invariant culture, a reachable
     // network and a fixed seed, unless the options say otherwise.
     static engine::PlatformOptions DefaultOptions();
+    // The default options with the settings kept on disk in `folder`, as a run that saves.
+    static engine::PlatformOptions SavingIn(const std::filesystem::path& folder);
 
     explicit TestWorld(const engine::PlatformOptions& options = DefaultOptions());
 

@@ -1,20 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Animator.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/scene/ContentLoader.h"
 #include "game/ads/AdPacingComponents.h"
 #include "game/ads/InternetChecker.h"
 #include "game/ads/Loading_Instertial.h"
 #include "packages/uianim/PanelAnimation.h"
 #include "packages/uianim/UiAnimComponents.h"
+#include "tests/support/ReflectedFields.h"
+#include "tests/support/SceneFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
@@ -23,14 +21,9 @@ using nlohmann::json;
 
 namespace {
 
-struct DefaultsCase {
-    const char* type;
-    std::vector<std::pair<const char*, json>> fields;  // in declaration order, with the defaults
-};
-
 const json kNone = nullptr;
 
-const DefaultsCase kDefaults[] = {
+const testing_support::ComponentDefaults kDefaults[] = {
     {"MediumBannerHandler",
      {{"Small_Banner", false},
       {"Adaptive_Banner", false},
@@ -63,22 +56,12 @@ struct AdPacingContentTest : ::testing::Test {
 }  // namespace
 
 TEST_F(AdPacingContentTest, EveryComponentIsNamedWithItsSettingsInOrderAndItsDefaults) {
-    for (const DefaultsCase& c : kDefaults) {
-        const engine::ComponentType* type = engine::Components().FindType(c.type);
-        ASSERT_NE(type, nullptr) << c.type;
-        const auto& fields = type->reflection->fields();
-        ASSERT_EQ(fields.size(), c.fields.size()) << c.type;
-        auto fresh = type->create();
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            EXPECT_EQ(fields[i].name, c.fields[i].first) << c.type << " field " << i;
-            EXPECT_EQ(fields[i].write(type->Self(*fresh)), c.fields[i].second)
-                << c.type << "." << fields[i].name;
-        }
-    }
+    for (const testing_support::ComponentDefaults& c : kDefaults)
+        testing_support::ExpectRegisteredDefaults(c);
 }
 
 TEST_F(AdPacingContentTest, AScenesReferencesReachTheComponents) {
-    std::ofstream(dir / "scene.json") << R"({"objects": [
+    testing_support::LoadSceneFile(world, dir, 4, "Pacing", R"({"objects": [
         {"id": "checker", "name": "InternetChecker", "components": [
             {"type": "InternetChecker", "fields": {"noInternetPanel": "#panel", "checkInterval": 5}}],
          "children": [{"id": "panel", "name": "NoInternetPanel", "active": false}]},
@@ -87,10 +70,7 @@ TEST_F(AdPacingContentTest, AScenesReferencesReachTheComponents) {
         {"name": "AdBreak", "components": [
             {"type": "Loading_Instertial", "fields": {"LoadingScreens": "#screen", "Ani": "#hud",
                                                       "aniscript": "#hud", "Ani_Scripted": "#hud"}}]}
-    ]})";
-    engine::ContentLoader(dir.path()).RegisterScene(4, "Pacing", "scene.json");
-    engine::Scenes().LoadScene(4);
-    world.Frame();
+    ]})");
 
     ASSERT_TRUE(game::InternetChecker::Instance);
     EXPECT_EQ(game::InternetChecker::Instance->checkInterval, 5);

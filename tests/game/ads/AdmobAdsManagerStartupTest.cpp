@@ -9,6 +9,7 @@
 #include "engine/platform/Screen.h"
 #include "game/ads/AdmobAdsManager.h"
 #include "tests/support/AdTestWorld.h"
+#include "tests/support/ReflectedFields.h"
 
 namespace {
 
@@ -241,11 +242,10 @@ TEST(AdmobAdsManagerStartupTest, TheBuildGivesTheIdentifiersAndContentCannotSetT
     for (const char* name : {"MaxSdkKey", "InterstitialAdUnitId", "RewardedAdUnitId", "MainBannerId",
                              "MainBannerId2", "MainBannerId3", "MainMediumBannerId", "MainAdOpenId"})
         EXPECT_EQ(fields.Find(name), nullptr) << name;
-    std::vector<std::string> settings;
-    for (const auto& field : fields.fields()) settings.push_back(field.name);
-    EXPECT_EQ(settings, (std::vector<std::string>{"isTest", "Debug_On", "Enable_AdaptiveBanner",
-                                                  "Enable_SmallBanner1", "Enable_SmallBanner2",
-                                                  "Enable_MediumBanner", "Enable_AppOpen", "MainAppId"}));
+    EXPECT_EQ(testing_support::FieldNames(fields),
+              (std::vector<std::string>{"isTest", "Debug_On", "Enable_AdaptiveBanner", "Enable_SmallBanner1",
+                                        "Enable_SmallBanner2", "Enable_MediumBanner", "Enable_AppOpen",
+                                        "MainAppId"}));
 }
 
 TEST(AdmobAdsManagerStartupTest, ADefaultManagerHoldsTheDeclaredDefaults) {

@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/scene/ContentLoader.h"
 #include "engine/scene/Controls.h"
 #include "game/ads/AdmobAdsManager.h"
 #include "game/ads/AdsComponents.h"
 #include "game/ads/AnalyticsStartup.h"
 #include "tests/support/AdTestWorld.h"
+#include "tests/support/SceneFile.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -23,11 +22,9 @@ protected:
 
     // Loads a splash scene file holding `components` on one object.
     void LoadSplash(const std::string& components) {
-        std::ofstream(dir / "splash.json")
-            << R"({"objects": [{"name": "Ads", "components": [)" << components << "]}]}";
-        engine::ContentLoader(dir.path()).RegisterScene(AdTestWorld::kSplashScene, "Splash", "splash.json");
-        engine::Scenes().LoadScene(AdTestWorld::kSplashScene);
-        world.Frame();
+        testing_support::LoadSceneFile(
+            world, dir, AdTestWorld::kSplashScene, "Splash",
+            R"({"objects": [{"name": "Ads", "components": [)" + components + "]}]}");
     }
 
     AdTestWorld world;

@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/scene/ContentLoader.h"
 #include "engine/scene/Controls.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -17,6 +13,8 @@
 #include "game/effects/FadeInOut.h"
 #include "game/effects/FakeLoading.h"
 #include "game/effects/ImageAutoMoveWithLimits.h"
+#include "tests/support/ReflectedFields.h"
+#include "tests/support/SceneFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
@@ -25,15 +23,10 @@ using nlohmann::json;
 
 namespace {
 
-struct DefaultsCase {
-    const char* type;
-    std::vector<std::pair<const char*, json>> fields;  // in declaration order, with the defaults
-};
-
 const json kNone = nullptr;
 const json kBlack = json::array({0, 0, 0, 1});
 
-const DefaultsCase kDefaults[] = {
+const testing_support::ComponentDefaults kDefaults[] = {
     {"FakeLoading",
      {{"loadingPanel", kNone}, {"loadingText", kNone}, {"loadingCircle", kNone}, {"fakeDuration", 10}}},
     {"BarLoading", {{"loadingBar", kNone}, {"loadingText", kNone}, {"isLoading", false}}},
@@ -81,28 +74,15 @@ struct EffectsContentTest : ::testing::Test {
     void SetUp() override { game::RegisterEffectsComponents(engine::Components()); }
 
     void LoadSceneFile(const std::string& text) {
-        std::ofstream(dir / "scene.json") << text;
-        engine::ContentLoader(dir.path()).RegisterScene(3, "Effects", "scene.json");
-        engine::Scenes().LoadScene(3);
-        world.Frame();
+        testing_support::LoadSceneFile(world, dir, 3, "Effects", text);
     }
 };
 
 }  // namespace
 
 TEST_F(EffectsContentTest, EveryComponentIsNamedWithItsFieldsInOrderAndItsDefaults) {
-    for (const DefaultsCase& c : kDefaults) {
-        const engine::ComponentType* type = engine::Components().FindType(c.type);
-        ASSERT_NE(type, nullptr) << c.type;
-        const auto& fields = type->reflection->fields();
-        ASSERT_EQ(fields.size(), c.fields.size()) << c.type;
-        auto fresh = type->create();
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            EXPECT_EQ(fields[i].name, c.fields[i].first) << c.type << " field " << i;
-            EXPECT_EQ(fields[i].write(type->Self(*fresh)), c.fields[i].second)
-                << c.type << "." << fields[i].name;
-        }
-    }
+    for (const testing_support::ComponentDefaults& c : kDefaults)
+        testing_support::ExpectRegisteredDefaults(c);
 }
 
 TEST_F(EffectsContentTest, AScenesSettingsAndBoundCallsReachTheComponents) {

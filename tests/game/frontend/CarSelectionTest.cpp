@@ -21,12 +21,6 @@ using engine::GameObject;
 using game::CarSelectionManager;
 using game::CarStats;
 
-engine::PlatformOptions SavedIn(const testing_support::TempDir& dir) {
-    engine::PlatformOptions o = testing_support::TestWorld::DefaultOptions();
-    o.saveFolder = dir.path();
-    return o;
-}
-
 // The menu's panel with four cars: car 0 free, cars 1 to 3 for sale.
 class CarSelectionTest : public ::testing::Test {
 protected:
@@ -130,7 +124,7 @@ TEST_F(CarSelectionTest, SteppingOntoALockedCarShowsItsPriceAndKeepsTheLastUnloc
 TEST_F(CarSelectionTest, ABalanceEqualToThePriceUnlocksTheCarLeavesZeroAndIsFlushed) {
     testing_support::TempDir dir;
     {
-        testing_support::TestWorld saved(SavedIn(dir));
+        testing_support::TestWorld saved(testing_support::TestWorld::SavingIn(dir.path()));
         saved.platform().settings.SetInt("Cash", 300);
         saved.LoadScene(1, [](engine::Scene&) {
             auto& m = GameObject::Create("CarSelection").AddComponent<CarSelectionManager>();

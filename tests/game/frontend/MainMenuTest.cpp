@@ -11,18 +11,16 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/AssetLibrary.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Controls.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/frontend/FrontendComponents.h"
 #include "game/frontend/MainMenuManager.h"
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/StoreAddress.h"
 #include "packages/ads/AdFormat.h"
 #include "packages/ads/MediationSdk.h"
+#include "tests/game/frontend/FrontendSceneTest.h"
 #include "tests/support/AdTestWorld.h"
-#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -49,19 +47,9 @@ TEST(StoreAddress, IsTheDetailsPageWithTheIdentifierAsOneEncodedQueryValue) {
 
 // The menu scene: six panels (all shown until the menu starts), the showroom cars, a sound manager
 // and, from the first scene, the ad manager with an interstitial loaded.
-class MainMenuTest : public ::testing::Test {
+class MainMenuTest : public frontendtest::FrontendSceneTest {
 protected:
-    static engine::PlatformOptions SavedIn(const testing_support::TempDir& dir) {
-        engine::PlatformOptions o = AdTestWorld::DefaultOptions();
-        o.saveFolder = dir.path();
-        return o;
-    }
-
-    void SetUp() override {
-        game::RegisterFrontendComponents(engine::Components());
-        world.engine().scenes().Register(AdTestWorld::kCityScene, "City",
-                                         [](engine::Scene&) { GameObject::Create("City"); });
-    }
+    MainMenuTest() : FrontendSceneTest(AdTestWorld::kCityScene, "City") {}
 
     void OpenMenu(bool withServices = true) {
         if (withServices) {
@@ -129,10 +117,7 @@ protected:
         menu->cars->SetActive(false);
     }
     bool CarsShown() { return menu->cars->activeSelf(); }
-    engine::SettingsStore OnDisk() { return engine::SettingsStore(dir / engine::Platform::SettingsFileName); }
 
-    testing_support::TempDir dir;
-    AdTestWorld world{SavedIn(dir)};
     game::AdmobAdsManager* ads = nullptr;
     MainMenuManager* menu = nullptr;
     int interstitialsSeen = 0;

@@ -10,15 +10,13 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Controls.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdmobAdsManager.h"
-#include "game/frontend/FrontendComponents.h"
 #include "game/frontend/Privacy_Policy.h"
+#include "tests/game/frontend/FrontendSceneTest.h"
 #include "tests/support/AdTestWorld.h"
-#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -28,19 +26,9 @@ using testing_support::AdTestWorld;
 
 // The first scene: the splash with its two panels and, unless a test leaves it out, the ad
 // manager (logging its banner calls).
-class PrivacySplashTest : public ::testing::Test {
+class PrivacySplashTest : public frontendtest::FrontendSceneTest {
 protected:
-    static engine::PlatformOptions SavedIn(const testing_support::TempDir& dir) {
-        engine::PlatformOptions o = AdTestWorld::DefaultOptions();
-        o.saveFolder = dir.path();
-        return o;
-    }
-
-    void SetUp() override {
-        game::RegisterFrontendComponents(engine::Components());
-        world.engine().scenes().Register(AdTestWorld::kMenuScene, "Menu",
-                                         [](engine::Scene&) { GameObject::Create("Menu"); });
-    }
+    PrivacySplashTest() : FrontendSceneTest(AdTestWorld::kMenuScene, "Menu") {}
 
     void Launch(bool withAds = true, float minimumLoadTime = 3) {
         world.LoadScene(AdTestWorld::kSplashScene, [&](engine::Scene&) {
@@ -67,10 +55,7 @@ protected:
         if (!world.RunUntil([this] { return OnMenu(); }, maxSeconds)) return std::nullopt;
         return world.time().time;
     }
-    engine::SettingsStore OnDisk() { return engine::SettingsStore(dir / engine::Platform::SettingsFileName); }
 
-    testing_support::TempDir dir;
-    AdTestWorld world{SavedIn(dir)};
     Privacy_Policy* splash = nullptr;
     double startedAt = 0;
 };

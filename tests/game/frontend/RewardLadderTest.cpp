@@ -67,12 +67,6 @@ class RewardLadderTest : public ::testing::Test {
 protected:
     static constexpr int kSteps = 4;
 
-    static engine::PlatformOptions SavedIn(const testing_support::TempDir& dir) {
-        engine::PlatformOptions o = testing_support::TestWorld::DefaultOptions();
-        o.saveFolder = dir.path();
-        return o;
-    }
-
     RewardLadderTest() {
         world.engine().scenes().Register(1, "Menu", [this](engine::Scene&) { BuildLadder(); });
     }
@@ -148,7 +142,7 @@ protected:
     }
 
     testing_support::TempDir dir;
-    testing_support::AdTestWorld world{SavedIn(dir)};
+    testing_support::AdTestWorld world{testing_support::TestWorld::SavingIn(dir.path())};
     RewardedButtonManager* ladder = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include "engine/core/Time.h"
 #include "game/ads/AdmobAdsManager.h"
@@ -25,6 +26,7 @@ constexpr const char* kHideMediumBanner = "--> Hide Medium Banner";
 // The ad manager wakes in the splash and survives into the city with both full-screen ads loaded.
 struct AdCity {
     AdTestWorld world;
+    engine::SettingsStore& store = world.platform().settings;
     AdmobAdsManager* ads = nullptr;
     std::unique_ptr<City> city;
 
@@ -43,7 +45,13 @@ struct AdCity {
     }
     int InterstitialsShown() {
         // "InterCount" runs 1, 2, 0: good for up to two shows from 0.
-        return keys::InterCount.Read(world.platform().settings);
+        return keys::InterCount.Read(store);
+    }
+    // Taps the button of a rewarded video worth `coins`; the ad on screen a frame later.
+    std::optional<packages::ads::AdFormat> ClickRewardedVideo(int coins) {
+        gm().OnClickRewardedVideo(coins);
+        world.Frame();
+        return world.network().showingFormat();
     }
     // Closes the ad on screen at once, as a player tapping it away would, so the next one loads.
     void CloseAd() {
@@ -157,11 +165,8 @@ TEST_F(AdHooks, ThePeriodKeepsItsPhaseOverOtherInterstitialsAndASkippedOneIsNotM
 
 TEST_F(AdHooks, ARewardedVideoWatchedToTheEndGrantsItsCoinsOnceAndOneClosedEarlyGrantsNothing) {
     Launch(NoOffers());
-    engine::SettingsStore& store = world.platform().settings;
     keys::Cash.Write(store, 20);
-    gm().OnClickRewardedVideo(150);
-    world.Frame();
-    ASSERT_EQ(world.network().showingFormat(), packages::ads::AdFormat::Rewarded);
+    ASSERT_EQ(ClickRewardedVideo(150), packages::ads::AdFormat::Rewarded);
     world.network().WatchToEnd();
     world.RunFor(1);
     EXPECT_EQ(keys::Cash.Read(store), 170);
@@ -169,9 +174,7 @@ TEST_F(AdHooks, ARewardedVideoWatchedToTheEndGrantsItsCoinsOnceAndOneClosedEarly
     EXPECT_EQ(keys::Cash.Read(store), 170) << "granted once";
 
     ASSERT_TRUE(world.RunUntil([&] { return RewardedReady(); }, 5));
-    gm().OnClickRewardedVideo(150);
-    world.Frame();
-    ASSERT_EQ(world.network().showingFormat(), packages::ads::AdFormat::Rewarded);
+    ASSERT_EQ(ClickRewardedVideo(150), packages::ads::AdFormat::Rewarded);
     world.network().CloseNow();
     world.Frame();
     gm().OnClickRewardedVideo(150);  // the next video is still loading
@@ -183,7 +186,6 @@ TEST_F(AdHooks, ARewardedVideoWatchedToTheEndGrantsItsCoinsOnceAndOneClosedEarly
 
 TEST_F(AdHooks, AGrantAddsToTheStoredBalanceOrStartsItWhenAbsent) {
     Launch(NoOffers());
-    engine::SettingsStore& store = world.platform().settings;
     EXPECT_FALSE(store.HasKey("Cash"));
     gm().RewardGranted(75);
     EXPECT_EQ(keys::Cash.Read(store), 75);
@@ -193,11 +195,8 @@ TEST_F(AdHooks, AGrantAddsToTheStoredBalanceOrStartsItWhenAbsent) {
 
 TEST_F(AdHooks, ARewardEarnedAfterTheCityWasReloadedStillReachesTheBalance) {
     Launch(NoOffers());
-    engine::SettingsStore& store = world.platform().settings;
     keys::Cash.Write(store, 20);
-    gm().OnClickRewardedVideo(150);
-    world.Frame();
-    ASSERT_EQ(world.network().showingFormat(), packages::ads::AdFormat::Rewarded);
+    ASSERT_EQ(ClickRewardedVideo(150), packages::ads::AdFormat::Rewarded);
     gm().RestartGame();
     world.Frames(2);
     ASSERT_EQ(city->cityBuilds(), 2) << "a new city with a new manager";
@@ -218,7 +217,6 @@ TEST_F(AdHooks, AGrantIsHeldToTheRangeOfTheStoredBalance) {
         {20, -5, 15}, {kMax - 1, 5, kMax}, {kMax, kMax, kMax}, {kMin + 1, -5, kMin}, {kMax, kMin, -1},
     };
     Launch(NoOffers());
-    engine::SettingsStore& store = world.platform().settings;
     for (const Case& c : cases) {
         keys::Cash.Write(store, c.balance);
         gm().RewardGranted(c.amount);

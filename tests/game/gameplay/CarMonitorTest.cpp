@@ -16,15 +16,10 @@ using engine::Vector3;
 using game::MissionType;
 namespace keys = game::SavedKeys;
 
-struct CarMonitor : ::testing::Test {
-    testing_support::TestWorld world;
-    std::unique_ptr<City> city;
-    engine::SettingsStore& store = world.platform().settings;
-
+struct CarMonitor : citytest::CityTest {
     void Launch(float savedKilometres, CityOptions options = {}) {
         if (savedKilometres > 0) keys::TotalTraveled.Write(store, savedKilometres);
-        city = std::make_unique<City>(world, std::move(options));
-        city->Load();
+        LaunchCity(std::move(options));
         world.RunFor(1);  // the car settles on the ground
     }
     // Drives `metres` along x in steps of 100 m, one step a frame.
@@ -187,9 +182,7 @@ TEST(CarMonitorWithoutRewards, DistanceIsStillMeasuredAndSavedWithoutADisplay) {
 TEST(CarMonitorAtQuit, TheDistanceOfTheLastDriveReachesTheNextRunWhenThePlayerQuits) {
     testing_support::TempDir saves;
     {
-        engine::PlatformOptions options = testing_support::TestWorld::DefaultOptions();
-        options.saveFolder = saves.path();
-        testing_support::TestWorld world(options);
+        testing_support::TestWorld world(testing_support::TestWorld::SavingIn(saves.path()));
         City city(world);
         city.Load();
         world.RunFor(1);

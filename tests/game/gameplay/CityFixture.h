@@ -1,6 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,6 +106,35 @@ private:
     game::RewardHandlerOnDistance* rewards_ = nullptr;
     int cityBuilds_ = 0;
     int menuBuilds_ = 0;
+};
+
+// A test world whose city a test builds with LaunchCity, after writing what the run is to find in
+// the saved settings.
+struct CityTest : ::testing::Test {
+    testing_support::TestWorld world;
+    std::unique_ptr<City> city;
+    engine::SettingsStore& store = world.platform().settings;
+
+    // Builds the city and loads it (its first frame run).
+    void LaunchCity(CityOptions options = {}) {
+        city = std::make_unique<City>(world, std::move(options));
+        city->Load();
+    }
+};
+
+// A test world with its city loaded before each test.
+struct LoadedCityTest : ::testing::Test {
+    testing_support::TestWorld world;
+    City city{world};
+    engine::SettingsStore& store = world.platform().settings;
+
+    void SetUp() override { city.Load(); }
+    // A mission started from the panel, as a player at a start point would, and its first frame.
+    void Start(game::MissionType kind) {
+        city.game().OpenMissionPanel(kind);
+        city.game().StartMission();
+        world.Frame();
+    }
 };
 
 }  // namespace citytest

@@ -16,16 +16,13 @@
 #include "game/gameplay/PlayerCarManager.h"
 #include "game/gameplay/RewardHandlerOnDistance.h"
 #include "packages/vehicle/VehicleComponents.h"
+#include "tests/support/ReflectedFields.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
 
-std::vector<std::string> FieldNames(const engine::StructType& type) {
-    std::vector<std::string> names;
-    for (const engine::FieldInfo& f : type.fields()) names.push_back(f.name);
-    return names;
-}
+using testing_support::FieldNames;
 
 TEST(GameplayContent, ComponentsListTheirSettingsInDeclarationOrderWithTheirDefaults) {
     using V = std::vector<std::string>;

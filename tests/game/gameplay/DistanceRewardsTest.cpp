@@ -11,7 +11,6 @@
 
 namespace {
 
-using citytest::City;
 using citytest::CityOptions;
 namespace keys = game::SavedKeys;
 
@@ -37,18 +36,14 @@ TEST(DistanceTargets, TheHighestTargetReachedAndTheFirstNotReached) {
 }
 
 // The city's distance component with targets 1, 5 and 10 km and a scene value of 1 km.
-struct DistanceRewards : ::testing::Test {
-    testing_support::TestWorld world;
-    engine::SettingsStore& store = world.platform().settings;
+struct DistanceRewards : citytest::CityTest {
     engine::LogCapture log;
 
     game::RewardHandlerOnDistance& Launch(float savedKilometres, float targetRunning = 1) {
         keys::TotalTraveled.Write(store, savedKilometres);
-        city = std::make_unique<City>(world, CityOptions{.rewardsTargetRunning = targetRunning});
-        city->Load();
+        LaunchCity(CityOptions{.rewardsTargetRunning = targetRunning});
         return *city->rewards();
     }
-    std::unique_ptr<City> city;
 };
 
 TEST_F(DistanceRewards, ALiveTotalOfSixStoresTheSecondTargetAndWaitsForTen) {
@@ -98,8 +93,7 @@ namespace {
 
 TEST_F(DistanceRewards, WithoutAPlayerCarTheSavedTotalCountsForNothing) {
     keys::TotalTraveled.Write(store, 6);
-    city = std::make_unique<City>(world, CityOptions{.carTemplates = 0});
-    city->Load();
+    LaunchCity(CityOptions{.carTemplates = 0});
     world.Frames(5);
     EXPECT_FALSE(game::PlayerCarManager::Instance);
     EXPECT_FALSE(store.HasKey(keys::RewardUnlockedIndex.name));

@@ -26,12 +26,9 @@ using engine::GameObject;
 using game::MissionType;
 namespace keys = game::SavedKeys;
 
-struct Flows : ::testing::Test {
-    testing_support::TestWorld world;
-    City city{world};
+struct Flows : citytest::LoadedCityTest {
     engine::LogCapture log;
 
-    void SetUp() override { city.Load(); }
     game::GameManager& gm() { return city.game(); }
 };
 
@@ -94,9 +91,7 @@ TEST(FlowsReload, RestartAndExitPressedTwiceReloadTheCityOnce) {
     for (const Case c : {Case{"RestartGame", 2}, Case{"ExitRace", 0}}) {
         SCOPED_TRACE(c.control);
         testing_support::TempDir saves;
-        engine::PlatformOptions options = testing_support::TestWorld::DefaultOptions();
-        options.saveFolder = saves.path();
-        testing_support::TestWorld caseWorld(options);
+        testing_support::TestWorld caseWorld(testing_support::TestWorld::SavingIn(saves.path()));
         keys::SelectedMission.Write(caseWorld.platform().settings, 2);
         City caseCity(caseWorld);
         caseCity.Load();
@@ -136,9 +131,7 @@ TEST(FlowsSaving, TheQueueAGrantAndAReachedTargetAreStoredWithoutAFlush) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         testing_support::TempDir saves;
-        engine::PlatformOptions options = testing_support::TestWorld::DefaultOptions();
-        options.saveFolder = saves.path();
-        testing_support::TestWorld caseWorld(options);
+        testing_support::TestWorld caseWorld(testing_support::TestWorld::SavingIn(saves.path()));
         engine::SettingsStore& store = caseWorld.platform().settings;
         keys::TotalTraveled.Write(store, 6);
         City caseCity(caseWorld);

@@ -27,20 +27,10 @@ void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-3f) {
     EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-struct LevelRunner : ::testing::Test {
-    testing_support::TestWorld world;
-    City city{world};
-    engine::SettingsStore& store = world.platform().settings;
-
+struct LevelRunner : citytest::LoadedCityTest {
     void SetUp() override {
-        city.Load();
+        LoadedCityTest::SetUp();
         world.RunFor(1.1);  // the traffic container is known from here on
-    }
-    // A mission started from the panel, as a player at a start point would.
-    void Start(MissionType kind) {
-        city.game().OpenMissionPanel(kind);
-        city.game().StartMission();
-        world.Frame();
     }
 };
 

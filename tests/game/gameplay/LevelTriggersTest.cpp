@@ -18,18 +18,9 @@ using engine::Vector3;
 using game::MissionType;
 namespace keys = game::SavedKeys;
 
-struct LevelTriggers : ::testing::Test {
-    testing_support::TestWorld world;
-    City city{world};
-    engine::SettingsStore& store = world.platform().settings;
+struct LevelTriggers : citytest::LoadedCityTest {
     engine::LogCapture log;
 
-    void SetUp() override { city.Load(); }
-    void Start(MissionType kind) {
-        city.game().OpenMissionPanel(kind);
-        city.game().StartMission();
-        world.Frame();
-    }
     GameObject& marker() const { return *city.runner().checkpointPrefeb; }
     void ExpectMarkerOn(const GameObject& checkpoint) const {
         const Vector3 at = marker().transform().position() - checkpoint.transform().position();

@@ -14,12 +14,8 @@ using citytest::City;
 using engine::Vector3;
 using game::MissionType;
 
-struct Modes : ::testing::Test {
-    testing_support::TestWorld world;
-    City city{world};
+struct Modes : citytest::LoadedCityTest {
     engine::LogCapture log;
-
-    void SetUp() override { city.Load(); }
 
     void ExpectOnFoot() const {
         const game::GameManager& gm = city.game();

@@ -18,15 +18,10 @@ using game::MissionType;
 namespace keys = game::SavedKeys;
 
 // The catalogue of the city: 0 Parkour, 1 MegaRamp, 2 CheckPointHunt, 3 PoliceChase, 4 Parkour.
-struct Offers : ::testing::Test {
-    testing_support::TestWorld world;
-    std::unique_ptr<City> city;
-    engine::SettingsStore& store = world.platform().settings;
-
+struct Offers : citytest::CityTest {
     void Launch(const char* savedQueue = nullptr, CityOptions options = {}) {
         if (savedQueue) keys::MissionQueue.Write(store, savedQueue);
-        city = std::make_unique<City>(world, std::move(options));
-        city->Load();
+        LaunchCity(std::move(options));
     }
     game::GameManager& gm() { return city->game(); }
     bool OfferShown() { return gm().autoMissionPanel->activeSelf(); }

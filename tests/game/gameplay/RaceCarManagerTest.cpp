@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -18,6 +17,7 @@
 #include "packages/vehicle/CarBuilder.h"
 #include "packages/vehicle/ProgramInput.h"
 #include "packages/vehicle/VehicleController.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestWorld.h"
 
 using engine::GameObject;
@@ -66,6 +66,19 @@ LitCar MakeLitCar(Vector3 at) {
     return c;
 }
 
+// Loads scene 2 with a lit car standing on flat ground, its physics stepped every 5 ms.
+LitCar LoadLitCarOnGround(TestWorld& world) {
+    LitCar car;
+    world.LoadScene(2, [&](engine::Scene&) {
+        auto& ground = GameObject::Create("Ground").AddComponent<engine::BoxCollider>();
+        ground.size = {400, 1, 400};
+        ground.center = {0, -0.5f, 0};
+        car = MakeLitCar({0, 0.6f, 0});
+    });
+    engine::Time::SetFixedDeltaTime(0.005f);
+    return car;
+}
+
 struct LightsCase {
     const char* name;
     float throttle, brake, handbrake;
@@ -77,14 +90,7 @@ class RaceCarLights : public ::testing::TestWithParam<LightsCase> {};
 TEST_P(RaceCarLights, FollowTheControllersInputsAndDirection) {
     const LightsCase& c = GetParam();
     TestWorld world;
-    LitCar car;
-    world.LoadScene(2, [&](engine::Scene&) {
-        auto& ground = GameObject::Create("Ground").AddComponent<engine::BoxCollider>();
-        ground.size = {400, 1, 400};
-        ground.center = {0, -0.5f, 0};
-        car = MakeLitCar({0, 0.6f, 0});
-    });
-    engine::Time::SetFixedDeltaTime(0.005f);
+    const LitCar car = LoadLitCarOnGround(world);
     car.driver->inputs = {c.throttle, c.brake, c.handbrake, 0};
     world.RunFor(1);
     auto* controller = car.car->GetComponent<packages::vehicle::VehicleController>();
@@ -102,22 +108,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, RaceCarLights,
                                            LightsCase{"full brake", 0, 1, 0, true},
                                            LightsCase{"throttle only", 1, 0, 0, false}),
                          [](const ::testing::TestParamInfo<LightsCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
+                             return testing_support::CaseName(info.param.name);
                          });
 
 TEST(RaceCarLights, TheReversingLightShowsWhileReversingAndTheShadowOnlyOnTheGround) {
     TestWorld world;
-    LitCar car;
-    world.LoadScene(2, [&](engine::Scene&) {
-        auto& ground = GameObject::Create("Ground").AddComponent<engine::BoxCollider>();
-        ground.size = {400, 1, 400};
-        ground.center = {0, -0.5f, 0};
-        car = MakeLitCar({0, 0.6f, 0});
-    });
-    engine::Time::SetFixedDeltaTime(0.005f);
+    const LitCar car = LoadLitCarOnGround(world);
     auto* controller = car.car->GetComponent<packages::vehicle::VehicleController>();
     car.driver->inputs = {0, 1, 0, 0};  // braking from a standstill selects reverse
     world.RunFor(1);

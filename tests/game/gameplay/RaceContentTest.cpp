@@ -1,24 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 #include "engine/scene/ComponentRegistry.h"
 #include "game/gameplay/RaceComponents.h"
+#include "tests/support/ReflectedFields.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
-
-struct FieldsCase {
-    const char* type;
-    std::vector<std::string> fields;  // in declaration order
-};
 
 // Content files name these components and their fields; the order is the declaration order.
 TEST(RaceContent, EveryRaceComponentIsRegisteredWithItsFieldsInOrder) {
     testing_support::TestWorld world;
     game::RegisterRaceComponents(engine::Components());
-    const FieldsCase cases[] = {
+    const testing_support::ComponentFields cases[] = {
         {"RacingModeHandler", {"racingCheckpoints"}},
         {"RacingCarManager",
          {"carController", "checkPointIndex", "carShadow", "reverseLight", "brakeLights"}},
@@ -27,13 +20,7 @@ TEST(RaceContent, EveryRaceComponentIsRegisteredWithItsFieldsInOrder) {
         {"RaceOpponentsManager", {"_nosparticles", "blueEffect", "yellowEffect"}},
         {"RaceManagerLink", {"raceManager"}},
     };
-    for (const FieldsCase& c : cases) {
-        const engine::ComponentType* type = engine::Components().FindType(c.type);
-        ASSERT_NE(type, nullptr) << c.type;
-        std::vector<std::string> names;
-        for (const auto& f : type->reflection->fields()) names.push_back(f.name);
-        EXPECT_EQ(names, c.fields) << c.type;
-    }
+    for (const testing_support::ComponentFields& c : cases) testing_support::ExpectRegisteredFields(c);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/scene/ContentLoader.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/navigation/NavigationComponents.h"
+#include "tests/support/ReflectedFields.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -34,11 +35,8 @@ TEST(NavigationContent, EveryGuidanceComponentIsRegisteredWithItsFieldsInOrder) 
     for (const FieldsCase& c : cases) {
         const engine::ComponentType* type = engine::Components().FindType(c.type);
         ASSERT_NE(type, nullptr) << c.type;
-        std::vector<std::string> names, operations;
-        for (const auto& f : type->reflection->fields()) names.push_back(f.name);
-        for (const auto& o : type->reflection->operations()) operations.push_back(o.name);
-        EXPECT_EQ(names, c.fields) << c.type;
-        EXPECT_EQ(operations, c.operations) << c.type;
+        EXPECT_EQ(testing_support::FieldNames(*type->reflection), c.fields) << c.type;
+        EXPECT_EQ(testing_support::OperationNames(*type->reflection), c.operations) << c.type;
     }
 }
 

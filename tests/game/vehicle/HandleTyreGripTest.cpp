@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 
 #include "engine/core/Quaternion.h"
@@ -10,6 +9,7 @@
 #include "packages/vehicle/PlayerInput.h"
 #include "packages/vehicle/VehicleController.h"
 #include "tests/game/vehicle/PropScene.h"
+#include "tests/support/CaseName.h"
 
 using engine::Quaternion;
 using engine::Vector3;
@@ -111,10 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
             "half step halves the downforce", kLevel, {0, 0, 10}, 0.0025f, Driver::ControlOff, {0, -1375, 0}},
         GripCase{"on-foot step", kLevel, {2, 0, 10}, 0.02f, Driver::ControlOff, {-5600, -11000, 0}}),
     [](const ::testing::TestParamInfo<GripCase>& info) {
-        std::string name;
-        for (const char* p = info.param.name; *p; ++p)
-            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-        return name;
+        return testing_support::CaseName(info.param.name);
     });
 
 TEST(GripSettings, TheSceneValuesScaleTheForces) {

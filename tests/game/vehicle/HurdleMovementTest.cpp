@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -31,6 +32,17 @@ Hurdle MakeHurdle(HurdleMovement::ActionType action) {
     return h;
 }
 
+// Loads scene 2 holding one hurdle, set up by `configure` before it wakes.
+Hurdle LoadHurdle(TestWorld& world, HurdleMovement::ActionType action,
+                  const std::function<void(const Hurdle&)>& configure = {}) {
+    Hurdle h;
+    world.LoadScene(2, [&](engine::Scene&) {
+        h = MakeHurdle(action);
+        if (configure) configure(h);
+    });
+    return h;
+}
+
 struct SlideSample {
     double at;  // seconds of game time since the hurdle started
     float z;    // local z of the moving part
@@ -48,10 +60,8 @@ class SlideTimeline : public ::testing::TestWithParam<SlideCase> {};
 TEST_P(SlideTimeline, TheSlideFollowsGameTime) {
     const SlideCase& c = GetParam();
     TestWorld world;
-    Hurdle h;
-    world.LoadScene(2, [&](engine::Scene&) {
-        h = MakeHurdle(HurdleMovement::ActionType::Move);
-        h.movement->moveMax = {0, 0, 10};
+    const Hurdle h = LoadHurdle(world, HurdleMovement::ActionType::Move, [&](const Hurdle& hurdle) {
+        hurdle.movement->moveMax = {0, 0, 10};
     });
     engine::Time::SetTimeScale(c.timeScale);
     double elapsed = 0;
@@ -74,12 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Slide, RecordsTheStartAndHeadsForMoveMaxFirst) {
     TestWorld world;
-    Hurdle h;
-    world.LoadScene(2, [&](engine::Scene&) {
-        h = MakeHurdle(HurdleMovement::ActionType::Move);
-        h.part->localPosition = {3, 0, 0};
-        h.movement->moveMin = {-4, 0, 0};
-        h.movement->moveMax = {7, 0, 0};
+    const Hurdle h = LoadHurdle(world, HurdleMovement::ActionType::Move, [&](const Hurdle& hurdle) {
+        hurdle.part->localPosition = {3, 0, 0};
+        hurdle.movement->moveMin = {-4, 0, 0};
+        hurdle.movement->moveMax = {7, 0, 0};
     });
     world.Frame();
     EXPECT_EQ(h.movement->startPosition, Vector3(3, 0, 0));
@@ -93,10 +101,8 @@ TEST(Slide, RecordsTheStartAndHeadsForMoveMaxFirst) {
 
 TEST(Slide, EqualEndsOnlyPause) {
     TestWorld world;
-    Hurdle h;
-    world.LoadScene(2, [&](engine::Scene&) {
-        h = MakeHurdle(HurdleMovement::ActionType::Move);
-        h.movement->moveMin = h.movement->moveMax = {0, 2, 0};
+    const Hurdle h = LoadHurdle(world, HurdleMovement::ActionType::Move, [&](const Hurdle& hurdle) {
+        hurdle.movement->moveMin = hurdle.movement->moveMax = {0, 2, 0};
     });
     world.RunFor(10);
     EXPECT_NEAR(h.part->localPosition.y, 2, 0.011f);
@@ -118,13 +124,11 @@ TEST(Slide, AHurdleWithNothingToMoveDoesNothing) {
 
 TEST(Slide, ATargetObjectSetInTheSceneIsMovedInsteadOfTheChild) {
     TestWorld world;
-    Hurdle h;
     engine::Transform* gate = nullptr;
-    world.LoadScene(2, [&](engine::Scene&) {
-        h = MakeHurdle(HurdleMovement::ActionType::Move);
+    const Hurdle h = LoadHurdle(world, HurdleMovement::ActionType::Move, [&](const Hurdle& hurdle) {
         gate = &GameObject::Create("Gate").transform();
-        h.movement->targetObject = gate;
-        h.movement->moveMax = {0, 4, 0};
+        hurdle.movement->targetObject = gate;
+        hurdle.movement->moveMax = {0, 4, 0};
     });
     world.RunFor(1);
     EXPECT_NEAR(gate->localPosition.y, 2, 0.05f);
@@ -133,10 +137,8 @@ TEST(Slide, ATargetObjectSetInTheSceneIsMovedInsteadOfTheChild) {
 
 TEST(Slide, ADeactivatedHurdleStopsAndDoesNotRestart) {
     TestWorld world;
-    Hurdle h;
-    world.LoadScene(2, [&](engine::Scene&) {
-        h = MakeHurdle(HurdleMovement::ActionType::Move);
-        h.movement->moveMax = {0, 0, 10};
+    const Hurdle h = LoadHurdle(world, HurdleMovement::ActionType::Move, [&](const Hurdle& hurdle) {
+        hurdle.movement->moveMax = {0, 0, 10};
     });
     world.RunFor(1);
     h.root->SetActive(false);
@@ -154,8 +156,7 @@ struct TurnSample {
 // Defaults: 180 degrees about y in 2 s, 1 s of rest, and again the same way.
 TEST(Turn, TurnsHalfWayRoundRestsAndTurnsOnTheSameWay) {
     TestWorld world;
-    Hurdle h;
-    world.LoadScene(2, [&](engine::Scene&) { h = MakeHurdle(HurdleMovement::ActionType::Rotate); });
+    const Hurdle h = LoadHurdle(world, HurdleMovement::ActionType::Rotate);
     const TurnSample samples[] = {{1, 90}, {2.05, 180}, {2.9, 180}, {4, 270}, {5.05, 0}, {5.9, 0}, {7, 90}};
     double elapsed = 0;
     for (const TurnSample& s : samples) {
@@ -173,11 +174,9 @@ TEST(Turn, TurnsHalfWayRoundRestsAndTurnsOnTheSameWay) {
 
 TEST(Turn, EachTurnEndsExactlyOnItsAngles) {
     TestWorld world;
-    Hurdle h;
-    world.LoadScene(2, [&](engine::Scene&) {
-        h = MakeHurdle(HurdleMovement::ActionType::Rotate);
-        h.movement->rotateAngles = {0, 0, 45};
-        h.movement->rotateSpeed = 30;  // 1.5 s per turn
+    const Hurdle h = LoadHurdle(world, HurdleMovement::ActionType::Rotate, [&](const Hurdle& hurdle) {
+        hurdle.movement->rotateAngles = {0, 0, 45};
+        hurdle.movement->rotateSpeed = 30;  // 1.5 s per turn
     });
     world.RunFor(2);  // the first turn is over, resting
     EXPECT_LT(engine::Quaternion::Angle(h.part->localRotation, engine::Quaternion::Euler(0, 0, 45)), 0.01f);
@@ -185,8 +184,7 @@ TEST(Turn, EachTurnEndsExactlyOnItsAngles) {
 
 TEST(Turn, ATurnFollowsGameTime) {
     TestWorld world;
-    Hurdle h;
-    world.LoadScene(2, [&](engine::Scene&) { h = MakeHurdle(HurdleMovement::ActionType::Rotate); });
+    const Hurdle h = LoadHurdle(world, HurdleMovement::ActionType::Rotate);
     engine::Time::SetTimeScale(0.5f);
     world.RunFor(2);  // one second of game time: half way
     EXPECT_NEAR(h.part->localEulerAngles().y, 90, 1.5f);
@@ -197,11 +195,9 @@ TEST(Turn, ATurnFollowsGameTime) {
 
 TEST(Turn, NoSpeedKeepsTheStartAngles) {
     TestWorld world;
-    Hurdle h;
-    world.LoadScene(2, [&](engine::Scene&) {
-        h = MakeHurdle(HurdleMovement::ActionType::Rotate);
-        h.part->localRotation = engine::Quaternion::Euler(0, 30, 0);
-        h.movement->rotateSpeed = 0;
+    const Hurdle h = LoadHurdle(world, HurdleMovement::ActionType::Rotate, [&](const Hurdle& hurdle) {
+        hurdle.part->localRotation = engine::Quaternion::Euler(0, 30, 0);
+        hurdle.movement->rotateSpeed = 0;
     });
     world.RunFor(10);
     EXPECT_NEAR(h.part->localEulerAngles().y, 30, 0.01f);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -13,6 +12,7 @@
 #include "game/vehicle/HurdleMovement.h"
 #include "game/vehicle/PoliceCarSirenOn.h"
 #include "game/vehicle/VehicleComponents.h"
+#include "tests/support/ReflectedFields.h"
 #include "tests/support/TestWorld.h"
 
 using engine::GameObject;
@@ -57,15 +57,10 @@ TEST(VehicleContent, ScenesSetTheComponentsByNameAndKeepTheDefaultsOfWhatTheyLea
     EXPECT_NE(GameObject::Find("Siren lights"), nullptr);
 }
 
-struct FieldsCase {
-    const char* type;
-    std::vector<std::string> fields;  // in declaration order
-};
-
 TEST(VehicleContent, EveryComponentIsRegisteredWithItsFieldsInOrder) {
     testing_support::TestWorld world;
     game::RegisterVehicleComponents(engine::Components());
-    const FieldsCase cases[] = {
+    const testing_support::ComponentFields cases[] = {
         {"HandleTyreGrip",
          {"unstableTime", "airTime", "tiresOnGround", "xVel", "tireGrip", "downforce", "zVel"}},
         {"CollisionDetector", {"rb"}},
@@ -76,13 +71,7 @@ TEST(VehicleContent, EveryComponentIsRegisteredWithItsFieldsInOrder) {
           "rotateSpeed", "rotateDelay", "targetPosition", "startPosition", "movingForward"}},
         {"PoliceCarSirenOn", {"delay", "sirenLights"}},
     };
-    for (const FieldsCase& c : cases) {
-        const engine::ComponentType* type = engine::Components().FindType(c.type);
-        ASSERT_NE(type, nullptr) << c.type;
-        std::vector<std::string> names;
-        for (const auto& f : type->reflection->fields()) names.push_back(f.name);
-        EXPECT_EQ(names, c.fields) << c.type;
-    }
+    for (const testing_support::ComponentFields& c : cases) testing_support::ExpectRegisteredFields(c);
 }
 
 }  // namespace

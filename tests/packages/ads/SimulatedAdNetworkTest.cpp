@@ -30,6 +30,19 @@ SimulatedAdNetwork::Config Quick(std::uint64_t seed = 7) {
     return config;
 }
 
+constexpr double kTenFrames = 10 * TestWorld::kFrame;
+
+// The network filling every load ten frames after its request, with the world's first frames run.
+SimulatedAdNetwork& FillingInTenFrames(TestWorld& world) {
+    SimulatedAdNetwork& network = SimulatedAdNetwork::Current();
+    auto config = Quick();
+    config.fillRate = 1;
+    config.loadLatency = kTenFrames;
+    network.Configure(config);
+    world.Frames(3);
+    return network;
+}
+
 TEST(SimulatedAdNetwork, FillsCloseToTheConfiguredRateOverManySeededLoads) {
     struct Case {
         double fillRate;
@@ -84,12 +97,7 @@ TEST(SimulatedAdNetwork, LoadsAnswerOnlyOnceTheirLatencyHasPassedInRealTime) {
 
 TEST(SimulatedAdNetwork, AnswersARequestMadeInsideAFrameCountingFromThatFrame) {
     TestWorld world;
-    auto& network = SimulatedAdNetwork::Current();
-    auto config = Quick();
-    config.fillRate = 1;
-    config.loadLatency = 10 * TestWorld::kFrame;
-    network.Configure(config);
-    world.Frames(3);
+    SimulatedAdNetwork& network = FillingInTenFrames(world);
 
     // Made from a component's update: the frame's clocks have moved on, the network's not yet.
     struct Requester : engine::EngineSystem {
@@ -132,12 +140,7 @@ TEST(SimulatedAdNetwork, AnswersARequestFromABehavioursUpdateAfterItsFullLatency
     // Behaviours update before the network in each frame: the request must still count its
     // latency from the frame it was made in, not from the network's last update.
     TestWorld world;
-    auto& network = SimulatedAdNetwork::Current();
-    auto config = Quick();
-    config.fillRate = 1;
-    config.loadLatency = 10 * TestWorld::kFrame;
-    network.Configure(config);
-    world.Frames(3);
+    FillingInTenFrames(world);
     UpdateRequester* requester = nullptr;
     world.LoadScene(0, [&](engine::Scene&) {
         requester = &engine::GameObject::Create("requester").AddComponent<UpdateRequester>();
@@ -146,7 +149,7 @@ TEST(SimulatedAdNetwork, AnswersARequestFromABehavioursUpdateAfterItsFullLatency
     ASSERT_GE(requester->requestedFrame, 0);
     ASSERT_GE(requester->answeredFrame, 0);
     EXPECT_EQ(requester->answeredFrame - requester->requestedFrame, 10);
-    EXPECT_GE(requester->answeredAt - requester->requestedAt, config.loadLatency - 1e-9);
+    EXPECT_GE(requester->answeredAt - requester->requestedAt, kTenFrames - 1e-9);
 }
 
 TEST(SimulatedAdNetwork, FailsLoadsWithNoNetworkWhileNoneIsReachable) {
