@@ -12,6 +12,9 @@
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "game/frontend/CarSelectionManager.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/MissionCheckpoint.h"
 #include "packages/ads/SimulatedAdNetwork.h"
 #include "packages/vehicle/VehicleController.h"
 
@@ -23,20 +26,29 @@ constexpr double kPressInterval = 1.5;  // real seconds between two presses
 constexpr double kHoldFor = 0.5;        // real seconds a drive input lasts unless renewed
 constexpr float kCruiseSpeed = 40;      // kilometres per hour
 constexpr float kTurnSpeed = 15;        // kilometres per hour with the wheel at full lock
+constexpr float kReached = 8;           // metres from a corner that count as there
+constexpr float kStuckSpeed = 1;        // kilometres per hour below which a driven car is held
+constexpr double kStuckFor = 3;         // real seconds held before backing off
+constexpr double kReverseFor = 1.5;     // real seconds of backing off
 
-constexpr int kCarsToLookAt = 5;  // the garage's cars, looked at once each visit
+// The kinds the levels panel offers, by the button that picks each; free roam's own kind is
+// started from its start point in the city.
+struct KindButton {
+    game::MissionType type;
+    std::string_view button;
+};
+constexpr KindButton kKindButtons[] = {{game::MissionType::MegaRamp, "MegaRampButton"},
+                                       {game::MissionType::PoliceChase, "PoliceChaseButton"},
+                                       {game::MissionType::Racing, "RacingButton"},
+                                       {game::MissionType::CheckPointHunt, "CheckPointHuntButton"}};
+constexpr game::MissionType kFreeRoamKind = game::MissionType::Parkour;
 
-// The kinds the levels panel offers, by the button that picks each.
-constexpr std::string_view kKindButtons[] = {"MegaRampButton", "PoliceChaseButton", "RacingButton",
-                                             "CheckPointHuntButton"};
-
-constexpr std::string_view kStartPointSuffix = "StartPoint";  // the city's mission start points
-constexpr int kLevelsPerCityVisit = 3;                        // then back to the menu for another kind
+constexpr int kLevelsPerCityVisit = 3;  // once every kind is done, then back to the menu
 
 // In the city, the buttons of the panels that interrupt play, in the order a player would take
-// them (the level-complete panel is handled on its own).
-constexpr std::string_view kCityButtons[] = {"AcceptOfferButton", "RestartButton",  "StartMissionButton",
-                                             "ResumeButton",      "EnterCarButton", "RaceExitButton"};
+// them (the level-complete panel, the offer and the pause panel are handled on their own).
+constexpr std::string_view kCityButtons[] = {"RestartButton", "StartMissionButton", "ResumeButton",
+                                             "EnterCarButton", "RaceExitButton"};
 
 bool Pressable(std::string_view name) {
     engine::GameObject* o = engine::GameObject::Find(name);
@@ -74,22 +86,32 @@ std::optional<engine::Vector3> Nearest(const std::vector<engine::GameObject*>& o
     return best;
 }
 
-// Where to drive: the next checkpoint, else the finish, else (in free roam) the nearest mission
-// start point, which opens that mission's panel.
-std::optional<engine::Vector3> NextTarget(engine::Vector3 from) {
-    for (std::string_view tag : {"CheckPoint", "LevelComplete"})
-        if (const auto at = Nearest(engine::GameObject::FindGameObjectsWithTag(tag), from)) return at;
-    std::vector<engine::GameObject*> startPoints;
+// The city's visible mission start points.
+std::vector<game::MissionCheckpoint*> StartPoints() {
+    std::vector<game::MissionCheckpoint*> found;
     engine::ForEachGameObject([&](engine::GameObject& o) {
-        if (o.name.ends_with(kStartPointSuffix)) startPoints.push_back(&o);
+        if (!o.activeInHierarchy()) return true;
+        if (auto* point = o.GetComponent<game::MissionCheckpoint>()) found.push_back(point);
         return true;
     });
-    return Nearest(startPoints, from);
+    return found;
+}
+
+// A checkpoint or finish of the level in play, nearest first.
+std::optional<engine::Vector3> LevelTarget(engine::Vector3 from) {
+    for (std::string_view tag : {"CheckPoint", "LevelComplete"})
+        if (const auto at = Nearest(engine::GameObject::FindGameObjectsWithTag(tag), from)) return at;
+    return std::nullopt;
+}
+
+bool PanelShown(const engine::Ref<engine::GameObject>& panel) {
+    return panel && panel->activeInHierarchy();
 }
 
 }  // namespace
 
 void Autopilot::Step(double now, const Act& act) {
+    watcher_.Observe();
     if (engine::Platform::Current().application.isPaused()) return;
     if (packages::ads::SimulatedAdNetwork::Current().IsShowingFullScreenAd()) return;
     const int scene = engine::Scenes().activeBuildIndex();
@@ -97,6 +119,7 @@ void Autopilot::Step(double now, const Act& act) {
         scene_ = scene;
         levelsThisVisit_ = 0;
         watchedVideo_ = false;
+        leaving_ = false;
         if (scene == 1) {
             ++menuVisits_;
             carsLeft_ = -1;
@@ -115,20 +138,52 @@ void Autopilot::Step(double now, const Act& act) {
     Drive(now, act);
 }
 
+game::MissionType Autopilot::WantedKind() const {
+    for (const KindButton& kind : kKindButtons)
+        if (!Done(kind.type)) return kind.type;
+    if (!Done(kFreeRoamKind)) return kFreeRoamKind;
+    return kKindButtons[(menuVisits_ - 1) % std::size(kKindButtons)].type;
+}
+
 std::optional<std::string> Autopilot::NextPress(int scene) {
     if (Pressable("AcceptButton")) return "AcceptButton";
     if (scene == 1) return MenuPress();
+    return CityPress();
+}
+
+std::optional<std::string> Autopilot::CityPress() {
+    const game::GameManager* game = game::GameManager::Instance.get();
     if (Pressable("NextMissionButton")) {
-        // Once per finished level: a rewarded video for the bonus, then on.
+        // Once per finished level: a rewarded video for the bonus, then on: back to the menu for
+        // a kind not yet done, else the next level of this one for a while.
         if (!watchedVideo_ && Pressable("DoubleCoinsButton")) {
             watchedVideo_ = true;
             return "DoubleCoinsButton";
         }
         watchedVideo_ = false;
-        return ++levelsThisVisit_ < kLevelsPerCityVisit ? "NextMissionButton" : "HomeButton";
+        const bool more = watcher_.allKindsDone() && ++levelsThisVisit_ < kLevelsPerCityVisit;
+        return more ? "NextMissionButton" : "HomeButton";
     }
+    if (Pressable("AcceptOfferButton") && game && game->isAutoMissionShowing) {
+        const auto index = static_cast<std::size_t>(game->currentMissionIndex);
+        const bool wanted = index >= game->missions.size() || !Done(game->missions[index].missionType) ||
+                            watcher_.allKindsDone();
+        return wanted ? "AcceptOfferButton" : "DeclineOfferButton";
+    }
+    if (leaving_ && Pressable("PauseHomeButton")) return "PauseHomeButton";
     for (std::string_view name : kCityButtons)
         if (Pressable(name)) return std::string(name);
+    // Free roam with no start point worth driving to (they stay hidden after a mission until the
+    // city reloads): back to the menu through the pause panel.
+    if (game && !game->isMissionRunning && !PanelShown(game->pausePanel) && Pressable("PauseButton")) {
+        bool wanted = false;
+        for (const game::MissionCheckpoint* point : StartPoints())
+            wanted = wanted || !Done(point->missionType) || watcher_.allKindsDone();
+        if (!wanted) {
+            leaving_ = true;
+            return "PauseButton";
+        }
+    }
     return std::nullopt;
 }
 
@@ -137,8 +192,12 @@ std::optional<std::string> Autopilot::MenuPress() {
         const std::string name = "LadderStep" + std::to_string(step);
         if (Pressable(name)) return name;
     }
-    if (engine::GameObject::Find("CarSelectionPanel")) {
+    if (const engine::GameObject* garage = engine::GameObject::Find("CarSelectionPanel")) {
         // Each car once: try to buy it when it is locked (the price decides), then the next one.
+        if (carsLeft_ < 0) {
+            const auto* selection = garage->GetComponentInChildren<game::CarSelectionManager>();
+            carsLeft_ = selection ? static_cast<int>(selection->cars.size()) : 1;
+        }
         if (!triedUnlock_ && Pressable("UnlockCarButton")) {
             triedUnlock_ = true;
             return "UnlockCarButton";
@@ -156,30 +215,72 @@ std::optional<std::string> Autopilot::MenuPress() {
         return "FreeCoinsButton";
     }
     if (Pressable("GarageButton") && carsLeft_ < 0) {
-        carsLeft_ = kCarsToLookAt;
         triedUnlock_ = false;
         return "GarageButton";
     }
     if (Pressable("PlayButton")) return "PlayButton";
+    const game::MissionType kind = WantedKind();
+    if (kind == kFreeRoamKind) {
+        if (Pressable("FreeRoamButton")) return "FreeRoamButton";
+        return std::nullopt;
+    }
     if (Pressable("MissionsButton")) return "MissionsButton";
-    const std::string_view kind = kKindButtons[(menuVisits_ - 1) % std::size(kKindButtons)];
-    if (Pressable(kind)) return std::string(kind);
+    for (const KindButton& button : kKindButtons)
+        if (button.type == kind && Pressable(button.button)) return std::string(button.button);
     return std::nullopt;
+}
+
+std::optional<engine::Vector3> Autopilot::FreeRoamAim(const engine::Transform& body) {
+    // The nearest start point of a kind not yet done (any once all are done), which opens that
+    // mission's panel.
+    std::vector<engine::GameObject*> points;
+    for (game::MissionCheckpoint* point : StartPoints())
+        if (!Done(point->missionType) || watcher_.allKindsDone()) points.push_back(&point->gameObject());
+    const std::optional<engine::Vector3> target = Nearest(points, body.position());
+    if (!target) return std::nullopt;
+    const engine::Vector3 at = body.position();
+    if (!cornerFor_ || (*cornerFor_ - *target).magnitude() > kReached) {
+        // Along the street the car is on to the corner with the target's street, then along that:
+        // start points stand at crossings of the grid, so the car never cuts through a block.
+        cornerFor_ = target;
+        const engine::Vector3 heading = body.forward();
+        corner_ = std::abs(heading.z) >= std::abs(heading.x) ? engine::Vector3{at.x, target->y, target->z}
+                                                             : engine::Vector3{target->x, target->y, at.z};
+    }
+    if (corner_ && (*corner_ - at).magnitude() < kReached) corner_.reset();
+    return corner_ ? corner_ : target;
 }
 
 void Autopilot::Drive(double now, const Act& act) {
     packages::vehicle::VehicleController* car = PlayerCar();
     if (!car) return;
     const engine::Transform& body = car->transform();
-    const auto target = NextTarget(body.position());
+    std::optional<engine::Vector3> target = LevelTarget(body.position());
+    const game::GameManager* game = game::GameManager::Instance.get();
+    if (target || !game || game->isMissionRunning) cornerFor_.reset();
+    if (!target && game && !game->isMissionRunning) target = FreeRoamAim(body);
     ScriptAction drive;
     drive.kind = ActionKind::Drive;
     drive.duration = kHoldFor;
-    if (target) {
+    const float speed = car->speed();
+    // Held against a wall: back off with the wheel the other way for a moment, as a player would.
+    if (target && !leaving_ && std::abs(speed) < kStuckSpeed) {
+        if (stuckSince_ < 0) stuckSince_ = now;
+    } else if (now >= reverseUntil_) {
+        stuckSince_ = -1;
+    }
+    if (stuckSince_ >= 0 && now - stuckSince_ > kStuckFor && now >= reverseUntil_) {
+        reverseUntil_ = now + kReverseFor;
+        stuckSince_ = -1;
+    }
+    if (now < reverseUntil_ && target) {
+        const float angle = engine::Vector3::SignedFlatAngle(body.forward(), *target - body.position());
+        drive.drive.brake = 1;
+        drive.drive.steering = angle > 0 ? -1.0f : 1.0f;
+    } else if (target && !leaving_) {
         const float angle = engine::Vector3::SignedFlatAngle(body.forward(), *target - body.position());
         const float steering = std::clamp(angle * 1.5f, -1.0f, 1.0f);
         const float wanted = kCruiseSpeed + (kTurnSpeed - kCruiseSpeed) * std::abs(steering);
-        const float speed = car->speed();
         drive.drive.steering = Quantized(steering);
         if (speed < wanted)
             drive.drive.throttle = Quantized(std::clamp((wanted - speed) / 10 + 0.2f, 0.0f, 1.0f));

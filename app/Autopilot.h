@@ -5,18 +5,24 @@
 #include <string>
 #include <string_view>
 
+#include "app/PlayWatcher.h"
 #include "app/SessionScript.h"
+#include "engine/core/Transform.h"
+#include "engine/core/Vector3.h"
+#include "game/progress/MissionType.h"
 
 namespace citydrive_app {
 
 // Plays as a player would, through the same actions a session script holds (so a recording of
-// it replays exactly): on the splash it accepts the consent; in the menu it claims the reward
-// ladder, watches a rewarded video, tries to unlock a car, then opens the levels panel and picks
-// a kind (a different one each visit); in the city it plays a few levels (watching a rewarded
-// video for each level's bonus), then goes back to the
-// menu, takes the offers and mission start panels it meets, and drives the player's car on its controller
-// towards the next checkpoint. It never moves anything itself, and it waits while a full-screen ad is on
-// screen.
+// it replays exactly). On the splash it accepts the consent; in the menu it claims the reward
+// ladder, watches a rewarded video, tries to unlock a car, then picks a kind it has not finished
+// yet: from the levels panel, or for the kind the menu cannot request (free roam's own missions)
+// by going free roam and driving to that kind's start point. In the city it drives the player's
+// car on its controller towards the next checkpoint, watches a rewarded video for each level's
+// bonus, leaves a finished race through its exit, declines offers of kinds it has finished and
+// takes the others, and goes back to the menu for the next kind. Once every kind is done it
+// plays a few levels of each in turn. It never moves anything itself, and it waits while a
+// full-screen ad is on screen.
 class Autopilot {
 public:
     using Act = std::function<void(const ScriptAction&)>;
@@ -25,12 +31,21 @@ public:
     // time). Does nothing while the application is in the background.
     void Step(double now, const Act& act);
 
+    const PlayWatcher& watcher() const { return watcher_; }
+
 private:
     // The button to press next, if any is due.
     std::optional<std::string> NextPress(int scene);
     std::optional<std::string> MenuPress();
+    std::optional<std::string> CityPress();
+    // The kind to play next: the first not finished this run, else one in turn by menu visit.
+    game::MissionType WantedKind() const;
+    bool Done(game::MissionType type) const { return watcher_.levelsCompleted(type) > 0; }
     void Drive(double now, const Act& act);
+    // In free roam, where to steer for the next start point worth playing.
+    std::optional<engine::Vector3> FreeRoamAim(const engine::Transform& body);
 
+    PlayWatcher watcher_;
     double nextPress_ = 0;  // real seconds: buttons are pressed at a human pace
     int scene_ = -1;        // the scene of the last step
     int menuVisits_ = 0;
@@ -38,6 +53,11 @@ private:
     bool watchedVideo_ = false;  // this menu visit, or for the level just finished
     int carsLeft_ = -1;          // cars still to look at in the garage this visit; -1: not visited
     bool triedUnlock_ = false;   // for the car on show
+    bool leaving_ = false;       // on the way from free roam back to the menu
+    std::optional<engine::Vector3> cornerFor_;  // the start point the corner below leads to
+    std::optional<engine::Vector3> corner_;     // the street corner to pass first, until reached
+    double stuckSince_ = -1;                    // real seconds; -1: moving
+    double reverseUntil_ = -1;                  // real seconds of backing off left
     std::optional<ScriptAction> lastDrive_;
     double lastDriveAt_ = 0;
 };

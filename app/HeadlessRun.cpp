@@ -11,6 +11,7 @@
 #include "app/Autopilot.h"
 #include "app/ContentCheck.h"
 #include "app/GameComponents.h"
+#include "app/PlayWatcher.h"
 #include "app/RunSummary.h"
 #include "app/SaveFolder.h"
 #include "app/ScriptRecorder.h"
@@ -88,6 +89,7 @@ struct Played {
     bool saved = true;
     int stopSignal = 0;
     int missionsDone = 0;
+    bool allKindsDone = false;
     engine::TimeState lastTime;
     RunState state;
     RunFigures figures;
@@ -118,7 +120,7 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
         log.Flush(engine.time());
         run.sceneBuilt = engine.scenes().activeBuildIndex() == 0;
 
-        CompletionCounter counter(platform.settings);
+        PlayWatcher watcher;
         Autopilot autopilot;
         // Times are whole frames over the rate, not sums of deltas, so a recording writes them short.
         constexpr int kFramesPerSecond = 60;
@@ -138,7 +140,8 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
             run.stopSignal = StopSignal();
             if (run.stopSignal || platform.application.quitRequested()) break;
             if (now + kTimeTolerance >= limit) break;
-            if (options.missions && counter.total() >= *options.missions) break;
+            if (options.missions && watcher.totalLevels() >= *options.missions) break;
+            if (options.PlaysEveryKind() && watcher.allKindsDone()) break;
 
             player.Tick(now);
             for (; next < script.size() && script[next].t <= now + kTimeTolerance; ++next) {
@@ -158,9 +161,10 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
             }
             now = static_cast<double>(++tick) / kFramesPerSecond;
             log.Flush(engine.time());
-            counter.Observe(platform.settings);
+            watcher.Observe();
         }
-        run.missionsDone = counter.total();
+        run.missionsDone = watcher.totalLevels();
+        run.allKindsDone = watcher.allKindsDone();
 
         if (run.sceneBuilt) {
             platform.application.Quit();  // saves the settings
@@ -170,8 +174,10 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
             log.Flush(engine.time());
         }
         CaptureScene(run.state);
-        for (int i = 0; i < game::MissionTypeCount; ++i)
-            run.figures.completedThisRun[i] = counter.completed(static_cast<game::MissionType>(i));
+        for (int i = 0; i < game::MissionTypeCount; ++i) {
+            run.figures.completedThisRun[i] = watcher.levelsCompleted(static_cast<game::MissionType>(i));
+            run.figures.missionsThisRun[i] = watcher.missionsStarted(static_cast<game::MissionType>(i));
+        }
         run.figures.ads = CountAds(network);
         run.lastTime = engine.time();
         errorsBeforeTeardown = log.errorCount();
@@ -232,6 +238,11 @@ int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err) {
     if (options.missions && run.missionsDone < *options.missions) {
         Problem(err, engine::Format::Int(run.missionsDone) + " of " + engine::Format::Int(*options.missions) +
                          " levels completed before the time limit of " +
+                         engine::Format::General(options.TimeLimit()) + " s");
+        return kExitFailed;
+    }
+    if (options.PlaysEveryKind() && !run.allKindsDone && !run.stopSignal) {
+        Problem(err, "not every kind of mission was completed before the time limit of " +
                          engine::Format::General(options.TimeLimit()) + " s");
         return kExitFailed;
     }

@@ -33,13 +33,18 @@ struct AppOptions {
     bool autopilot = false;  // also play by the autopilot alongside a script
     bool help = false;
 
-    static constexpr double kDefaultSeconds = 150;     // without --seconds or --missions
-    static constexpr double kMissionTimeLimit = 3600;  // with --missions and no --seconds
+    static constexpr double kScriptSeconds = 150;      // a script alone, without --seconds or --missions
+    static constexpr double kMissionTimeLimit = 3600;  // the safety limit of a run played to a goal
 
     // Whether the autopilot plays: always without a script, alongside one only when asked.
     bool AutopilotPlays() const { return !script || autopilot; }
+    // Without --seconds or --missions the autopilot plays until a level of every kind is done.
+    bool PlaysEveryKind() const { return !seconds && !missions && AutopilotPlays(); }
     // The real seconds after which the run stops.
-    double TimeLimit() const { return seconds ? *seconds : missions ? kMissionTimeLimit : kDefaultSeconds; }
+    double TimeLimit() const {
+        if (seconds) return *seconds;
+        return missions || PlaysEveryKind() ? kMissionTimeLimit : kScriptSeconds;
+    }
 };
 
 // One line naming the argument that could not be used.

@@ -34,25 +34,6 @@ game::MissionType TypeAt(int i) {
 
 }  // namespace
 
-CompletionCounter::CompletionCounter(const engine::SettingsStore& store) {
-    for (int i = 0; i < game::MissionTypeCount; ++i)
-        last_[i] = game::SavedKeys::MissionLevel.Read(store, TypeAt(i));
-}
-
-void CompletionCounter::Observe(const engine::SettingsStore& store) {
-    for (int i = 0; i < game::MissionTypeCount; ++i) {
-        const std::int32_t now = game::SavedKeys::MissionLevel.Read(store, TypeAt(i));
-        if (now != last_[i]) ++completed_[i];
-        last_[i] = now;
-    }
-}
-
-int CompletionCounter::total() const {
-    int sum = 0;
-    for (int n : completed_) sum += n;
-    return sum;
-}
-
 json ReadSavedStore(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return json::object();
@@ -67,12 +48,15 @@ std::string FormatSummary(const RunFigures& f) {
     std::string out = "Summary\n";
     int total = 0;
     for (int n : f.completedThisRun) total += n;
-    out += "  levels completed this run: " + Format::Int(total) + "\n";
+    int kinds = 0;
+    for (int n : f.completedThisRun) kinds += n > 0 ? 1 : 0;
+    out += "  levels completed this run: " + Format::Int(total) + " (" + Format::Int(kinds) + " of " +
+           Format::Int(game::MissionTypeCount) + " kinds)\n";
     for (int i = 0; i < game::MissionTypeCount; ++i) {
         const auto name = game::MissionTypeName(TypeAt(i));
         const std::string key = std::string(game::SavedKeys::MissionLevel.prefix) + std::string(name);
-        out += "    " + std::string(name) + ": " + Format::Int(f.completedThisRun[i]) +
-               " this run, next level " +
+        out += "    " + std::string(name) + ": " + Format::Int(f.missionsThisRun[i]) + " missions, " +
+               Format::Int(f.completedThisRun[i]) + " levels completed this run, next level " +
                Format::Int(IntOf(f.endStore, key, game::SavedKeys::MissionLevel.defaultValue)) + "\n";
     }
     const std::string_view cash = game::SavedKeys::Cash.name;

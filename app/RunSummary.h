@@ -5,26 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine/platform/SettingsStore.h"
 #include "game/progress/MissionType.h"
 
 namespace citydrive_app {
-
-// Counts the levels completed in this run by watching each kind's next-level key: completing a
-// level always writes a new value there (the completed index + 1), so every change is one
-// completion.
-class CompletionCounter {
-public:
-    explicit CompletionCounter(const engine::SettingsStore& store);
-    void Observe(const engine::SettingsStore& store);
-
-    int completed(game::MissionType type) const { return completed_[static_cast<int>(type)]; }
-    int total() const;
-
-private:
-    std::array<std::int32_t, game::MissionTypeCount> last_{};
-    std::array<int, game::MissionTypeCount> completed_{};
-};
 
 // Ads seen, per format, in the order the summary names them.
 struct AdsShown {
@@ -35,9 +18,10 @@ struct AdsShown {
 };
 
 struct RunFigures {
-    nlohmann::json startStore = nlohmann::json::object();  // as saved before the run
-    nlohmann::json endStore = nlohmann::json::object();    // as saved after it
-    std::array<int, game::MissionTypeCount> completedThisRun{};
+    nlohmann::json startStore = nlohmann::json::object();        // as saved before the run
+    nlohmann::json endStore = nlohmann::json::object();          // as saved after it
+    std::array<int, game::MissionTypeCount> completedThisRun{};  // levels, a race as one
+    std::array<int, game::MissionTypeCount> missionsThisRun{};   // missions started
     AdsShown ads;
     double gameTime = 0;  // seconds, scaled
     double realTime = 0;  // simulated real seconds

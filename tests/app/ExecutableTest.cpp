@@ -250,6 +250,20 @@ TEST(Executable, ExitsNonZeroWhenTheMissionsAreNotDone) {
     EXPECT_NE(run.err.find("0 of 1 levels completed"), std::string::npos) << run.err;
 }
 
+// Without a goal the run plays until every kind is done; a game where that cannot happen (a
+// scene with nothing to play) ends at the safety limit with exit status 1.
+TEST(Executable, ExitsNonZeroWhenNotEveryKindIsDoneInTime) {
+    testing_support::TempDir dir;
+    WriteContent(dir / "content", kOneScene, R"({"objects": [{"name": "Nothing"}]})");
+    const auto run =
+        RunCitydrive({"--save", (dir / "save").string(), "--content", (dir / "content").string(), "--quiet"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("not every kind of mission was completed before the time limit of 3600 s"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(LineStartingWith(run.out, "  levels completed this run: 0 (0 of 5 kinds)"), "") << run.out;
+}
+
 // What the autopilot did, written by --record, replays as a script to the same log and hash.
 TEST(Executable, ARecordingReplaysToTheSameLogAndHash) {
     testing_support::TempDir dir;

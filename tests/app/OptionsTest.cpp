@@ -21,10 +21,33 @@ TEST(Options, DefaultsAreFixedSoRunsRepeat) {
     const AppOptions& o = std::get<AppOptions>(parsed);
     EXPECT_EQ(o.contentFolder, "/content");
     EXPECT_EQ(o.saveFolder, "/home/me/.local/share/citydrive");
-    EXPECT_EQ(o.TimeLimit(), AppOptions::kDefaultSeconds);
+    EXPECT_TRUE(o.PlaysEveryKind());
+    EXPECT_EQ(o.TimeLimit(), AppOptions::kMissionTimeLimit);
     EXPECT_TRUE(o.networkOn);
     EXPECT_TRUE(o.AutopilotPlays());
     EXPECT_EQ(o.culture, "");
+}
+
+// Only the autopilot alone and unbounded plays to every kind; a script alone keeps a short limit.
+TEST(Options, PlaysEveryKindOnlyWithoutAGoalOrAScript) {
+    struct Case {
+        std::vector<std::string_view> args;
+        bool everyKind;
+        double limit;
+    };
+    const Case cases[] = {
+        {{"--seconds", "20"}, false, 20},
+        {{"--missions", "2"}, false, AppOptions::kMissionTimeLimit},
+        {{"--script", "s.jsonl"}, false, AppOptions::kScriptSeconds},
+        {{"--script", "s.jsonl", "--autopilot"}, true, AppOptions::kMissionTimeLimit},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = Parse(c.args);
+        ASSERT_TRUE(std::holds_alternative<AppOptions>(parsed));
+        const AppOptions& o = std::get<AppOptions>(parsed);
+        EXPECT_EQ(o.PlaysEveryKind(), c.everyKind) << c.args.front();
+        EXPECT_EQ(o.TimeLimit(), c.limit) << c.args.front();
+    }
 }
 
 TEST(Options, ReadsEveryOption) {

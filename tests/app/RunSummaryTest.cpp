@@ -5,34 +5,10 @@
 
 #include "app/RunSummary.h"
 #include "app/StateHash.h"
-#include "engine/platform/SettingsStore.h"
 
 namespace {
 
-using citydrive_app::CompletionCounter;
 using game::MissionType;
-
-// Each new value of a kind's next-level key is one completed level, the wrap to level 1 after
-// the last level included; a key that did not move counts nothing.
-TEST(RunSummary, CountsEachCompletedLevelByKind) {
-    engine::SettingsStore store;
-    store.SetInt("Mission_Racing", 7);
-    CompletionCounter counter(store);
-    counter.Observe(store);
-    EXPECT_EQ(counter.total(), 0);
-
-    store.SetInt("Mission_Racing", 8);
-    counter.Observe(store);
-    store.SetInt("Mission_Racing", 1);  // the last level was done; level 0 was played again
-    counter.Observe(store);
-    store.SetInt("Mission_Parkour", 1);
-    counter.Observe(store);
-    counter.Observe(store);
-    EXPECT_EQ(counter.completed(MissionType::Racing), 2);
-    EXPECT_EQ(counter.completed(MissionType::Parkour), 1);
-    EXPECT_EQ(counter.completed(MissionType::MegaRamp), 0);
-    EXPECT_EQ(counter.total(), 3);
-}
 
 TEST(RunSummary, ReadsItsFiguresFromTheSavedKeys) {
     citydrive_app::RunFigures f;
@@ -40,16 +16,20 @@ TEST(RunSummary, ReadsItsFiguresFromTheSavedKeys) {
     f.endStore = nlohmann::json::parse(
         R"({"int": {"Cash": 40, "Mission_MegaRamp": 3}, "float": {"TotalTraveled": 2.25}, "string": {}})");
     f.completedThisRun[static_cast<int>(MissionType::MegaRamp)] = 2;
+    f.missionsThisRun[static_cast<int>(MissionType::MegaRamp)] = 1;
+    f.completedThisRun[static_cast<int>(MissionType::Racing)] = 1;  // a race counts once its results show
     f.ads = {3, 1, 4, 1};
     f.gameTime = 61.25;
     f.realTime = 70;
     f.wallTime = 1.5;
     const std::string text = citydrive_app::FormatSummary(f);
-    for (const char* line : {"  levels completed this run: 2\n", "    MegaRamp: 2 this run, next level 3\n",
-                             "    Racing: 0 this run, next level 0\n", "  coins: 40 (-60 this run)\n",
-                             "  distance: 2.250 km in all (+0.750 km this run)\n",
-                             "  ads shown: interstitial 3, rewarded 1, banner 4, app open 1\n",
-                             "  game time: 61.3 s, real time: 70.0 s (simulated)\n", "  wall time: 1.50 s\n"})
+    for (const char* line :
+         {"  levels completed this run: 3 (2 of 5 kinds)\n",
+          "    MegaRamp: 1 missions, 2 levels completed this run, next level 3\n",
+          "    Racing: 0 missions, 1 levels completed this run, next level 0\n",
+          "  coins: 40 (-60 this run)\n", "  distance: 2.250 km in all (+0.750 km this run)\n",
+          "  ads shown: interstitial 3, rewarded 1, banner 4, app open 1\n",
+          "  game time: 61.3 s, real time: 70.0 s (simulated)\n", "  wall time: 1.50 s\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
 
     // A fresh installation reads as the keys' defaults.

@@ -45,6 +45,84 @@ TEST(ShippedGame, TheAutopilotPlaysFromTheSplashThroughCompletedLevels) {
     EXPECT_EQ(actions.find("AcceptButton"), std::string::npos);
 }
 
+std::string FileText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The value "SelectedMission" holds after the recorded presses: the last kind the menu asked
+// for, or 0 once a race was left through its exit.
+int LastMenuRequest(const std::string& actions) {
+    struct Request {
+        const char* press;
+        int value;
+    };
+    const Request requests[] = {{"FreeRoamButton", 0}, {"MegaRampButton", 1},       {"PoliceChaseButton", 2},
+                                {"RacingButton", 3},   {"CheckPointHuntButton", 4}, {"RaceExitButton", 0}};
+    std::size_t latest = 0;
+    int value = -1;
+    for (const Request& r : requests) {
+        const auto at = actions.rfind("\"object\": \"" + std::string(r.press) + "\"");
+        if (at != std::string::npos && (value < 0 || at > latest)) {
+            latest = at;
+            value = r.value;
+        }
+    }
+    return value;
+}
+
+// The first command plays, from a fresh save, one level of each kind to its end and stops; the
+// second continues every kind at its next level but the race, which never moves its saved level.
+TEST(ShippedGame, TheDefaultRunPlaysEveryKindOnceAndTheNextRunContinues) {
+    testing_support::TempDir dir;
+    const std::string save = (dir / "save").string();
+    const char* kinds[] = {"Parkour", "MegaRamp", "PoliceChase", "CheckPointHunt"};
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const std::string record = (dir / ("run" + std::to_string(run) + ".jsonl")).string();
+        const auto played = RunCitydrive({"--save", save, "--record", record}, {}, 120);
+        ASSERT_EQ(played.exitCode, 0) << played.err;
+        EXPECT_EQ(LineStartingWith(played.out, "  levels completed this run: "),
+                  "  levels completed this run: 5 (5 of 5 kinds)");
+        EXPECT_EQ(LineStartingWith(played.out, "    Racing: "),
+                  "    Racing: 1 missions, 1 levels completed this run, next level 0");
+
+        const nlohmann::json keys = SavedStore(dir / "save")["int"];
+        for (const char* kind : kinds) {
+            EXPECT_EQ(keys.value(std::string("Mission_") + kind, 0), run) << kind;
+            EXPECT_NE(
+                LineStartingWith(played.out, std::string("    ") + kind + ": 1 missions, 1 levels completed"),
+                "")
+                << kind;
+        }
+        EXPECT_EQ(keys.value("Mission_Racing", 0), 0);
+        EXPECT_EQ(keys["PrivacyAccepted"], 1);
+        EXPECT_EQ(keys["SelectedMission"], LastMenuRequest(FileText(record)));
+        const std::string coins = LineStartingWith(played.out, "  coins: ");
+        EXPECT_EQ(coins.substr(0, coins.find(' ', 9)), "  coins: " + std::to_string(keys["Cash"].get<int>()));
+        EXPECT_GT(keys["Cash"].get<int>(), 0);
+        // On the first run a car is bought with what the ladder, the videos and the levels brought.
+        if (run == 1) {
+            EXPECT_EQ(keys.value("CarUnlocked_2", 0), 1);
+        }
+    }
+}
+
+// The last levels of the catalogue can be driven to their end as well.
+TEST(ShippedGame, TheThirdLevelOfEachKindCanBeCompleted) {
+    testing_support::TempDir dir;
+    std::filesystem::create_directories(dir / "save");
+    std::ofstream(dir / "save" / "settings.json")
+        << R"({"int": {"PrivacyAccepted": 1, "Mission_Parkour": 2, "Mission_MegaRamp": 2,)"
+        << R"( "Mission_PoliceChase": 2, "Mission_CheckPointHunt": 2}})";
+    const auto played = RunCitydrive({"--save", (dir / "save").string(), "--quiet"}, {}, 120);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const nlohmann::json keys = SavedStore(dir / "save")["int"];
+    for (const char* kind :
+         {"Mission_Parkour", "Mission_MegaRamp", "Mission_PoliceChase", "Mission_CheckPointHunt"})
+        EXPECT_EQ(keys.value(kind, 0), 3) << kind;
+}
+
 // A kind per menu visit: the third is a race, driven through its checkpoints to the results,
 // which the autopilot leaves for free roam.
 TEST(ShippedGame, TheAutopilotRacesToTheResultsAndLeaves) {
