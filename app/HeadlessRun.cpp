@@ -1,5 +1,6 @@
 #include "app/HeadlessRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -125,7 +126,11 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
         // Times are whole frames over the rate, not sums of deltas, so a recording writes them short.
         constexpr int kFramesPerSecond = 60;
         const double frame = 1.0 / kFramesPerSecond;
-        const double limit = options.TimeLimit();
+        // A script alone runs at least to its last action, so a recording that ends with the run's
+        // quit replays to its end however long the run was.
+        double limit = options.TimeLimit();
+        if (!script.empty() && !options.seconds && !options.missions)
+            limit = std::max(limit, script.back().t + frame);
         std::int64_t tick = 0;
         double now = 0;
         double pausedFor = 0;  // real seconds the application spent in the background
@@ -162,6 +167,13 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
             now = static_cast<double>(++tick) / kFramesPerSecond;
             log.Flush(engine.time());
             watcher.Observe();
+        }
+        // However the run ended, its recording ends with the quit that ends it.
+        if (!platform.application.quitRequested()) {
+            ScriptAction quit;
+            quit.kind = ActionKind::Quit;
+            quit.t = now;
+            recorder.Record(quit);
         }
         run.missionsDone = watcher.totalLevels();
         run.allKindsDone = watcher.allKindsDone();

@@ -108,6 +108,23 @@ TEST(ShippedGame, TheDefaultRunPlaysEveryKindOnceAndTheNextRunContinues) {
     }
 }
 
+// The recording of a whole default run ends with its quit, so the script alone, with no other
+// option, replays it to the end: the same log and the same hash, however long the run was.
+TEST(ShippedGame, TheRecordingOfADefaultRunReplaysToItsEnd) {
+    testing_support::TempDir dir;
+    const std::string record = (dir / "run.jsonl").string();
+    const auto played = RunCitydrive({"--save", (dir / "a").string(), "--record", record}, {}, 120);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const std::string actions = FileText(record);
+    EXPECT_TRUE(actions.ends_with("\"action\": \"quit\"}\n")) << actions.substr(actions.rfind('{'));
+
+    const auto replay = RunCitydrive({"--save", (dir / "b").string(), "--script", record}, {}, 120);
+    ASSERT_EQ(replay.exitCode, 0) << replay.err;
+    EXPECT_EQ(app_tests::LogLines(replay.out), app_tests::LogLines(played.out));
+    EXPECT_EQ(LineStartingWith(replay.out, "State hash: "), LineStartingWith(played.out, "State hash: "));
+    EXPECT_EQ(SavedStore(dir / "b"), SavedStore(dir / "a"));
+}
+
 // The last levels of the catalogue can be driven to their end as well.
 TEST(ShippedGame, TheThirdLevelOfEachKindCanBeCompleted) {
     testing_support::TempDir dir;
