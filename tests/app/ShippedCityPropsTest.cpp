@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "app/GameComponents.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Vector3.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/ContentLoader.h"
+#include "engine/scene/SceneManager.h"
+#include "game/gameplay/GameManager.h"
+#include "game/vehicle/BreakableManager.h"
+#include "game/vehicle/BreakableObject.h"
+#include "game/vehicle/PoliceCarSirenOn.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+using engine::Vector3;
+
+// The shipped city (scene 2) on a test world, with the player's car that it spawns.
+class ShippedCityProps : public ::testing::Test {
+protected:
+    void SetUp() override {
+        citydrive_app::RegisterGameComponents();
+        engine::ContentLoader(std::string(CITYDRIVE_SOURCE_DIR) + "/content").LoadManifest("manifest.json");
+        world_.engine().scenes().LoadScene(2);
+        world_.Frames(3);
+        ASSERT_EQ(world_.engine().scenes().activeBuildIndex(), 2);
+        ASSERT_NE(game::GameManager::Instance.get(), nullptr);
+        engine::GameObject* car = game::GameManager::Instance->playerCar.get();
+        ASSERT_NE(car, nullptr);
+        body_ = car->GetComponent<engine::Rigidbody>();
+        ASSERT_NE(body_, nullptr);
+    }
+
+    static engine::GameObject& Named(const std::string& name) {
+        engine::GameObject* found = engine::GameObject::Find(name);
+        if (!found) throw std::runtime_error("no object named " + name);
+        return *found;
+    }
+
+    // Puts the car at `from` (at its own height) moving along `velocity`.
+    void Launch(Vector3 from, Vector3 velocity) {
+        from.y = body_->position().y;
+        body_->SetPosition(from);
+        body_->SetVelocity(velocity);
+    }
+
+    engine::LogCapture log_;
+    testing_support::TestWorld world_;
+    engine::Rigidbody* body_ = nullptr;
+};
+
+struct BreakCase {
+    const char* description;
+    const char* prop;
+};
+
+class ShippedCityBreakables : public ShippedCityProps, public ::testing::WithParamInterface<BreakCase> {};
+
+// A pole or a dustbin the car runs into is swapped for its loose copy, which flies off.
+TEST_P(ShippedCityBreakables, TheCarBreaksThePropItHits) {
+    engine::GameObject& prop = Named(GetParam().prop);
+    const Vector3 at = prop.transform().position();
+    ASSERT_TRUE(prop.activeSelf());
+    Launch({at.x, 0, at.z - 8}, {0, 0, 12});
+    world_.RunFor(1.5);
+
+    const auto* manager = game::BreakableManager::Instance.get();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->lastStaticObject.get(), prop.GetComponent<game::BreakableObject>());
+    EXPECT_FALSE(prop.activeSelf());
+    const engine::GameObject* loose = manager->currentActiveObject.get();
+    ASSERT_NE(loose, nullptr);
+    EXPECT_TRUE(loose->activeInHierarchy());
+    EXPECT_GT((loose->transform().position() - at).magnitude(), 0.5f);  // pushed away from the spot
+    EXPECT_TRUE(log_.errors().empty()) << log_.errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Props, ShippedCityBreakables,
+                         ::testing::Values(BreakCase{"pole", "Pole 0"}, BreakCase{"dustbin", "Dustbin 0"}),
+                         [](const ::testing::TestParamInfo<BreakCase>& info) {
+                             return testing_support::CaseName(info.param.description);
+                         });
+
+// An explosive barrel hit head on throws the car up.
+TEST_F(ShippedCityProps, ABarrelThrowsTheCarUp) {
+    const Vector3 at = Named("Barrel 0").transform().position();
+    Launch({at.x, 0, at.z + 6}, {0, 0, -10});
+    float highest = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        world_.Frame();
+        highest = std::max(highest, body_->velocity().y);
+    }
+    EXPECT_GT(highest, 5);
+}
+
+// A loose prop becomes a physics body the first time the car touches it.
+TEST_F(ShippedCityProps, ACrateTheCarTouchesBecomesLoose) {
+    engine::GameObject& crate = Named("Crate 0");
+    ASSERT_EQ(crate.GetComponent<engine::Rigidbody>(), nullptr);
+    const Vector3 at = crate.transform().position();
+    Launch({at.x, 0, at.z - 6}, {0, 0, 10});
+    world_.RunFor(1.5);
+    const auto* body = crate.GetComponent<engine::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(crate.GetComponent<engine::Collider>()->isTrigger);
+    EXPECT_GT((crate.transform().position() - at).magnitude(), 0.2f);  // knocked along
+}
+
+// The sliding hurdle's bar moves and the turning one's bar turns, on their own.
+TEST_F(ShippedCityProps, TheHurdlesMove) {
+    const engine::Transform& slide = Named("Hurdle 1").transform().GetChild(0);
+    const engine::Transform& turn = Named("Hurdle 0").transform().GetChild(0);
+    const Vector3 slideFrom = slide.localPosition;
+    const Vector3 turnFrom = turn.forward();
+    world_.RunFor(4);
+    EXPECT_GT((slide.localPosition - slideFrom).magnitude(), 1);
+    EXPECT_LT(Vector3::Dot(turn.forward(), turnFrom), 0.9f);
+}
+
+// The police car's siren lights come on after its delay, and not before.
+TEST_F(ShippedCityProps, ThePoliceSirenSwitchesOn) {
+    const auto* siren = Named("Police car").GetComponent<game::PoliceCarSirenOn>();
+    ASSERT_NE(siren, nullptr);
+    ASSERT_NE(siren->sirenLights.get(), nullptr);
+    const engine::GameObject& lights = *siren->sirenLights.get();
+    EXPECT_FALSE(lights.activeSelf());
+    world_.RunFor(1);
+    EXPECT_FALSE(lights.activeSelf());
+    world_.RunFor(2);
+    EXPECT_TRUE(lights.activeSelf());
+}
+
+}  // namespace
