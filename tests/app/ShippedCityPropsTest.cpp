@@ -12,7 +12,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/ContentLoader.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/RewardHandlerOnDistance.h"
 #include "game/vehicle/BreakableManager.h"
 #include "game/vehicle/BreakableObject.h"
 #include "game/vehicle/PoliceCarSirenOn.h"
@@ -136,6 +139,22 @@ TEST_F(ShippedCityProps, ThePoliceSirenSwitchesOn) {
     EXPECT_FALSE(lights.activeSelf());
     world_.RunFor(2);
     EXPECT_TRUE(lights.activeSelf());
+}
+
+// Driving outside a mission counts towards the first distance target, on the label and the bar.
+TEST_F(ShippedCityProps, DrivingFillsTheDistanceBar) {
+    const auto* rewards = game::RewardHandlerOnDistance::instance.get();
+    ASSERT_NE(rewards, nullptr);
+    ASSERT_FALSE(rewards->targetDistance.empty());
+    ASSERT_NE(rewards->travelBar.get(), nullptr);
+    ASSERT_NE(rewards->showTravel.get(), nullptr);
+    const Vector3 from = body_->position();
+    Launch({from.x, 0, from.z}, {0, 0, 15});
+    world_.RunFor(2);
+    const float driven = (body_->position() - from).magnitude() / 1000;
+    ASSERT_GT(driven, 0.01f);
+    EXPECT_NEAR(rewards->travelBar->fillAmount(), driven / rewards->targetDistance.front(), 0.01f);
+    EXPECT_TRUE(rewards->showTravel->text.ends_with(" / 1.00KM")) << rewards->showTravel->text;
 }
 
 }  // namespace
