@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/GameComponents.h"
 #include "engine/core/GameObject.h"
@@ -11,6 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/ContentLoader.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -128,17 +130,26 @@ TEST_F(ShippedCityProps, TheHurdlesMove) {
     EXPECT_LT(Vector3::Dot(turn.forward(), turnFrom), 0.9f);
 }
 
-// The police car's siren lights come on after its delay, and not before.
-TEST_F(ShippedCityProps, ThePoliceSirenSwitchesOn) {
-    const auto* siren = Named("Police car").GetComponent<game::PoliceCarSirenOn>();
-    ASSERT_NE(siren, nullptr);
-    ASSERT_NE(siren->sirenLights.get(), nullptr);
-    const engine::GameObject& lights = *siren->sirenLights.get();
-    EXPECT_FALSE(lights.activeSelf());
+// Every police car's siren lights come on after its delay, and not before.
+TEST_F(ShippedCityProps, ThePoliceSirensSwitchOn) {
+    std::vector<const engine::GameObject*> lights;
+    engine::ForEachGameObject([&](engine::GameObject& o) {
+        if (const auto* siren = o.GetComponent<game::PoliceCarSirenOn>()) {
+            EXPECT_NE(siren->sirenLights.get(), nullptr) << o.name;
+            if (siren->sirenLights) lights.push_back(siren->sirenLights.get());
+        }
+        return true;
+    });
+    ASSERT_GE(lights.size(), 2u);
+    EXPECT_NE(lights[0], lights[1]);  // each car its own lights
+    const auto on = [&] {
+        return std::count_if(lights.begin(), lights.end(), [](const auto* l) { return l->activeSelf(); });
+    };
+    EXPECT_EQ(on(), 0);
     world_.RunFor(1);
-    EXPECT_FALSE(lights.activeSelf());
+    EXPECT_EQ(on(), 0);
     world_.RunFor(2);
-    EXPECT_TRUE(lights.activeSelf());
+    EXPECT_EQ(on(), static_cast<std::ptrdiff_t>(lights.size()));
 }
 
 // Driving outside a mission counts towards the first distance target, on the label and the bar.
