@@ -11,6 +11,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/ContentLoader.h"
+#include "engine/scene/SceneManager.h"
+#include "game/gameplay/GameManager.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -54,6 +56,40 @@ TEST(Autopilot, PressesWhatMovesThePlayerOnAndDrivesThroughTheCheckpoint) {
     }
     // At a player's pace: a look at the screen first, then a press every second and a half.
     EXPECT_EQ(presses, 13);
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+}
+
+// The shipped city's offer of a mission, which comes while the player roams, is taken through
+// its button before its countdown starts it by itself.
+TEST(Autopilot, TakesTheCitysOfferThroughItsButton) {
+    engine::LogCapture log;
+    testing_support::TestWorld world;
+    citydrive_app::RegisterGameComponents();
+    engine::ContentLoader(std::string(CITYDRIVE_SOURCE_DIR) + "/content").LoadManifest("manifest.json");
+    world.engine().scenes().LoadScene(2);
+    world.Frames(3);
+    game::GameManager* game = game::GameManager::Instance.get();
+    ASSERT_NE(game, nullptr);
+    ASSERT_FALSE(game->isMissionRunning);
+    game->ShowAutoMissionPanel();
+    ASSERT_TRUE(game->isAutoMissionShowing);
+
+    citydrive_app::ActionPlayer player(world.engine(), engine::DateTime(2026, 3, 14, 9, 0, 0));
+    citydrive_app::Autopilot autopilot;
+    std::vector<std::string> presses;
+    const int countdownFrames = static_cast<int>(game->autoMissionTimer * 60) - 60;
+    for (int frame = 0; frame < countdownFrames && game->isAutoMissionShowing; ++frame) {
+        const double now = frame / 60.0;
+        player.Tick(now);
+        autopilot.Step(now, [&](const citydrive_app::ScriptAction& a) {
+            player.Apply(a, now);
+            if (a.kind == citydrive_app::ActionKind::Press) presses.push_back(a.name);
+        });
+        world.Frame();
+    }
+    EXPECT_FALSE(game->isAutoMissionShowing);
+    EXPECT_EQ(presses, std::vector<std::string>{"AcceptOfferButton"});
+    EXPECT_TRUE(game->isMissionRunning);  // a kind not yet played is wanted
     EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }
 
