@@ -44,6 +44,7 @@ constexpr KindButton kKindButtons[] = {{game::MissionType::MegaRamp, "MegaRampBu
 constexpr game::MissionType kFreeRoamKind = game::MissionType::Parkour;
 
 constexpr int kLevelsPerCityVisit = 3;  // once every kind is done, then back to the menu
+constexpr int kLadderTries = 12;        // presses of one ladder step with no video in between
 
 // In the city, the buttons of the panels that interrupt play, in the order a player would take
 // them (the level-complete panel, the offer and the pause panel are handled on their own).
@@ -113,13 +114,18 @@ bool PanelShown(const engine::Ref<engine::GameObject>& panel) {
 void Autopilot::Step(double now, const Act& act) {
     watcher_.Observe();
     if (engine::Platform::Current().application.isPaused()) return;
-    if (packages::ads::SimulatedAdNetwork::Current().IsShowingFullScreenAd()) return;
+    if (packages::ads::SimulatedAdNetwork::Current().IsShowingFullScreenAd()) {
+        ladderTries_ = 0;  // the ladder's video came
+        return;
+    }
     const int scene = engine::Scenes().activeBuildIndex();
     if (scene != scene_) {
         scene_ = scene;
         levelsThisVisit_ = 0;
         watchedVideo_ = false;
         leaving_ = false;
+        ladderStep_.clear();
+        ladderTries_ = 0;
         if (scene == 1) {
             ++menuVisits_;
             carsLeft_ = -1;
@@ -188,9 +194,15 @@ std::optional<std::string> Autopilot::CityPress() {
 }
 
 std::optional<std::string> Autopilot::MenuPress() {
-    for (int step = 0; step < 16; ++step) {
+    // The first step open on the ladder; one whose video does not come (no network, no ad to
+    // show) is left after a few tries for the rest of this visit, as a player would.
+    for (int step = 0; step < 16 && ladderTries_ < kLadderTries; ++step) {
         const std::string name = "LadderStep" + std::to_string(step);
-        if (Pressable(name)) return name;
+        if (!Pressable(name)) continue;
+        ladderTries_ = name == ladderStep_ ? ladderTries_ + 1 : 1;
+        ladderStep_ = name;
+        if (ladderTries_ < kLadderTries) return name;
+        break;
     }
     if (const engine::GameObject* garage = engine::GameObject::Find("CarSelectionPanel")) {
         // Each car once: try to buy it when it is locked (the price decides), then the next one.

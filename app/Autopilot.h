@@ -54,6 +54,8 @@ private:
     int carsLeft_ = -1;          // cars still to look at in the garage this visit; -1: not visited
     bool triedUnlock_ = false;   // for the car on show
     bool leaving_ = false;       // on the way from free roam back to the menu
+    std::string ladderStep_;     // the ladder step pressed last this menu visit
+    int ladderTries_ = 0;        // presses of that step since the last full-screen ad
     std::optional<engine::Vector3> cornerFor_;  // the start point the corner below leads to
     std::optional<engine::Vector3> corner_;     // the street corner to pass first, until reached
     double stuckSince_ = -1;                    // real seconds; -1: moving

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/app/ChildProcess.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -124,6 +125,34 @@ TEST(ShippedGame, TheRecordingOfADefaultRunReplaysToItsEnd) {
     EXPECT_EQ(LineStartingWith(replay.out, "State hash: "), LineStartingWith(played.out, "State hash: "));
     EXPECT_EQ(SavedStore(dir / "b"), SavedStore(dir / "a"));
 }
+
+struct NoAdsCase {
+    const char* description;
+    const char* option;
+    const char* value;
+};
+
+class ShippedGameWithoutAds : public ::testing::TestWithParam<NoAdsCase> {};
+
+// With no video to watch the ladder and the coin buttons come to nothing; the autopilot gives
+// up on them after a few tries and plays every kind all the same.
+TEST_P(ShippedGameWithoutAds, TheDefaultRunStillPlaysEveryKind) {
+    testing_support::TempDir dir;
+    const auto played = RunCitydrive(
+        {"--save", (dir / "save").string(), "--quiet", GetParam().option, GetParam().value}, {}, 120);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    EXPECT_EQ(LineStartingWith(played.out, "  levels completed this run: "),
+              "  levels completed this run: 5 (5 of 5 kinds)");
+    EXPECT_EQ(LineStartingWith(played.out, "  ads shown: "),
+              "  ads shown: interstitial 0, rewarded 0, banner 0, app open 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Device, ShippedGameWithoutAds,
+                         ::testing::Values(NoAdsCase{"no network", "--network", "off"},
+                                           NoAdsCase{"no ad filled", "--fill-rate", "0"}),
+                         [](const ::testing::TestParamInfo<NoAdsCase>& info) {
+                             return testing_support::CaseName(info.param.description);
+                         });
 
 // The last levels of the catalogue can be driven to their end as well.
 TEST(ShippedGame, TheThirdLevelOfEachKindCanBeCompleted) {
