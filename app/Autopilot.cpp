@@ -44,7 +44,7 @@ constexpr KindButton kKindButtons[] = {{game::MissionType::MegaRamp, "MegaRampBu
 constexpr game::MissionType kFreeRoamKind = game::MissionType::Parkour;
 
 constexpr int kLevelsPerCityVisit = 3;  // once every kind is done, then back to the menu
-constexpr int kLadderTries = 12;        // presses of one ladder step with no video in between
+constexpr int kLadderTries = 20;        // presses of one ladder step with no video in between
 
 // In the city, the buttons of the panels that interrupt play, in the order a player would take
 // them (the level-complete panel, the offer and the pause panel are handled on their own).
