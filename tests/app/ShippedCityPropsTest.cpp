@@ -168,4 +168,24 @@ TEST_F(ShippedCityProps, DrivingFillsTheDistanceBar) {
     EXPECT_TRUE(rewards->showTravel->text.ends_with(" / 1.00KM")) << rewards->showTravel->text;
 }
 
+// A police chase driven into its fail zone is lost: the failure panel comes up and no level is
+// gained.
+TEST_F(ShippedCityProps, APoliceChaseIsLostInItsFailZone) {
+    game::GameManager& game = *game::GameManager::Instance;
+    game.OpenMissionPanel(game::MissionType::PoliceChase);
+    game.StartMission();
+    world_.Frames(3);
+    ASSERT_TRUE(game.isMissionRunning);
+    const auto zones = engine::GameObject::FindGameObjectsWithTag("LevelFailed");
+    ASSERT_EQ(zones.size(), 1u);
+    body_ = game.playerCar->GetComponent<engine::Rigidbody>();
+    const Vector3 at = zones.front()->transform().position();
+    Launch({at.x, 0, at.z}, {});
+    world_.RunFor(2);
+    ASSERT_NE(game.levelFailedPanel.get(), nullptr);
+    EXPECT_TRUE(game.levelFailedPanel->activeInHierarchy());
+    EXPECT_FALSE(game.levelCompletePanel->activeInHierarchy());
+    EXPECT_EQ(world_.platform().settings.GetInt("Mission_PoliceChase", 0), 0);
+}
+
 }  // namespace
