@@ -234,15 +234,15 @@ TEST(CollisionTest, RestingContactEntersOnce) {
 }
 
 TEST(CollisionTest, ASettlingStackEntersOncePerPairWhileItsContactsShift) {
-    // Three crates dropped a little off square onto each other: as they settle, their contact
-    // points come and go and move, but each pair stays in contact.
+    // Three crates set down just touching, off square and turned on each other: as they settle,
+    // their contact points come and go, move and lift a little off, but each pair stays in contact.
     PhysicsScene scene(0.005f);
     scene.Ground();
     const struct {
         const char* tag;
         Vector3 position;
         float yaw;  // degrees
-    } crates[] = {{"A", {0, 0.55f, 0}, 0}, {"B", {0.15f, 1.62f, 0.1f}, 12}, {"C", {-0.1f, 2.7f, 0.05f}, -20}};
+    } crates[] = {{"A", {0, 0.5f, 0}, 0}, {"B", {0.3f, 1.5f, 0.2f}, 30}, {"C", {-0.25f, 2.5f, 0.15f}, -35}};
     std::vector<ContactLog*> logs;
     for (const auto& c : crates) {
         auto& crate = scene.Box(std::string("crate ") + c.tag, c.position, {1, 1, 1}, false, c.tag);

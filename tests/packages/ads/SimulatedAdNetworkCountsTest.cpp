@@ -64,7 +64,8 @@ TEST(SimulatedAdNetworkCounts, ANewFillRateKeepsTheGeneratorWhereItIs) {
     network.SetFillRate(0);
     int filled = 0;
     for (int i = 0; i < 20; ++i)
-        network.RequestLoad(AdFormat::Rewarded, "unit", [&](const packages::ads::LoadResult& r) { filled += r.ad ? 1 : 0; });
+        network.RequestLoad(AdFormat::Rewarded, "unit",
+                            [&](const packages::ads::LoadResult& r) { filled += r.ad ? 1 : 0; });
     world.RunFor(2);
     EXPECT_EQ(filled, 0);
 }
