@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "game/gameplay/PlayerTag.h"
 #include "game/navigation/FaceFlat.h"
 
 namespace game {

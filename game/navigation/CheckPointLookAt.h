@@ -12,7 +12,6 @@ namespace game {
 class CheckPointLookAt : public engine::Behaviour {
 public:
     static constexpr std::string_view TypeName = "CheckPointLookAt";
-    static constexpr std::string_view kPlayerTag = "Player";
 
     static void Reflect(engine::Reflector<CheckPointLookAt>&) {}
 
