@@ -55,8 +55,7 @@ void PlayerCarManager::Update() {
     if (!game->isMissionRunning) totalDistance += (position - lastPosition).magnitude();
     lastPosition = position;
     // Read from the store on every frame, as the saved total may change under the car.
-    const float live = SavedKeys::TotalTraveled.Read(engine::Platform::Current().settings) +
-                       totalDistance / kMetresPerKilometre;
+    const float live = LiveTotal();
 
     RewardHandlerOnDistance* rewards = travelRewardHandler.get();
     if (!rewards || rewards->targetDistance.empty()) return;
@@ -77,6 +76,11 @@ void PlayerCarManager::Update() {
     }
     if (target > 0 && rewards->travelBar)
         rewards->travelBar->SetFillAmount(std::clamp(live / target, 0.0f, 1.0f));
+}
+
+float PlayerCarManager::LiveTotal() const {
+    return SavedKeys::TotalTraveled.Read(engine::Platform::Current().settings) +
+           totalDistance / kMetresPerKilometre;
 }
 
 void PlayerCarManager::OnDisable() {

@@ -34,6 +34,9 @@ public:
     void Update() override;
     void OnDisable() override;
     void OnTriggerEnter(engine::Collider& other) override;
+
+    // Kilometres: the saved lifetime total plus what this car has driven and not yet saved.
+    float LiveTotal() const;
 };
 
 }  // namespace game

@@ -34,8 +34,7 @@ void RewardHandlerOnDistance::Start() {
 
 float RewardHandlerOnDistance::LiveTotal() const {
     const PlayerCarManager* car = PlayerCarManager::Instance.get();
-    if (!car) return 0;
-    return SavedKeys::TotalTraveled.Read(engine::Platform::Current().settings) + car->totalDistance / 1000;
+    return car ? car->LiveTotal() : 0;
 }
 
 void RewardHandlerOnDistance::SetTarget() {
