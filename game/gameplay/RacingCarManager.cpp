@@ -10,14 +10,6 @@
 
 namespace game {
 
-namespace {
-
-void SetActiveIfChanged(engine::GameObject& object, bool active) {
-    if (object.activeSelf() != active) object.SetActive(active);
-}
-
-}  // namespace
-
 void RacingCarManager::Reflect(engine::Reflector<RacingCarManager>& r) {
     r.Field("carController", &RacingCarManager::carController)
         .Field("checkPointIndex", &RacingCarManager::checkPointIndex)
@@ -40,10 +32,10 @@ void RacingCarManager::Update() {
     const packages::vehicle::VehicleController* car = carController.get();
     if (!car) return;
     if (brakeLights)
-        SetActiveIfChanged(*brakeLights,
-                           car->brakeInput() >= kLightsOnInput || car->handbrakeInput() >= kLightsOnInput);
-    if (reverseLight) SetActiveIfChanged(*reverseLight, car->direction() == -1);
-    if (carShadow) SetActiveIfChanged(*carShadow, car->groundContact());
+        brakeLights->SetActive(car->brakeInput() >= kLightsOnInput ||
+                               car->handbrakeInput() >= kLightsOnInput);
+    if (reverseLight) reverseLight->SetActive(car->direction() == -1);
+    if (carShadow) carShadow->SetActive(car->groundContact());
 }
 
 void RacingCarManager::OnTriggerEnter(engine::Collider& other) {
