@@ -68,6 +68,11 @@ void GameManager::Reflect(engine::Reflector<GameManager>& r) {
         .Operation("RejectAutoMission", &GameManager::RejectAutoMission);
 }
 
+engine::Transform* GameManager::PlayerCarTransform() {
+    const GameManager* manager = Instance.get();
+    return manager && manager->playerCar ? &manager->playerCar->transform() : nullptr;
+}
+
 void GameManager::Awake() {
     if (!Instance) Instance = this;
 }

@@ -71,6 +71,9 @@ public:
 
     static void Reflect(engine::Reflector<GameManager>& r);
 
+    // The running manager's player car; null without a manager or a car.
+    static engine::Transform* PlayerCarTransform();
+
     void Awake() override;
     void Start() override;
 

@@ -54,8 +54,7 @@ void RacingModeCheckPoint::FindTarget() {
             target = &racer->transform();
             return;
         }
-    const GameManager* manager = GameManager::Instance.get();
-    if (manager && manager->playerCar) target = &manager->playerCar->transform();
+    if (engine::Transform* car = GameManager::PlayerCarTransform()) target = car;
 }
 
 }  // namespace game

@@ -20,8 +20,7 @@ void CheckPointDirection::LateUpdate() {
 }
 
 void CheckPointDirection::TakePlayerCar() {
-    GameManager* manager = GameManager::Instance.get();
-    if (manager && manager->playerCar) playerTransform = &manager->playerCar->transform();
+    if (engine::Transform* car = GameManager::PlayerCarTransform()) playerTransform = car;
 }
 
 }  // namespace game

@@ -38,8 +38,7 @@ void CheckPointLiner::Start() {
 
 void CheckPointLiner::LateUpdate() {
     if (!target) {
-        GameManager* manager = GameManager::Instance.get();
-        if (manager && manager->playerCar) target = &manager->playerCar->transform();
+        target = GameManager::PlayerCarTransform();
         if (!target) return;
     }
     if (line && pos1) line->SetPosition(0, pos1->position());
