@@ -122,6 +122,10 @@ public:
     void RejectAutoMission();
 
 private:
+    // Writes a mission's title, icon and reward into one panel's fields, each where present.
+    static void ShowMissionRecord(const MissionData& record, const engine::Ref<engine::Text>& title,
+                                  const engine::Ref<engine::Image>& icon,
+                                  const engine::Ref<engine::Text>& reward);
     void EndLevel(const engine::Ref<engine::GameObject>& panel, const char* logLine);
     void ReloadCity();
     // Balance + amount under "Cash", without a flush.

@@ -30,11 +30,17 @@ void GameManager::OpenMissionPanel(MissionType type) {
     // The pending offer stays pending; only its panel goes.
     if (autoMissionPanel && autoMissionPanel->activeSelf()) autoMissionPanel->SetActive(false);
     if (missionPanel) missionPanel->SetActive(true);
-    if (missionTitle) missionTitle->text = record->missionTitle;
-    if (missionIcon) missionIcon->sprite = record->missionIcon;
-    if (missionReward) {
-        missionReward->text.clear();
-        engine::Format::AppendInt(missionReward->text, record->missionReward);
+    ShowMissionRecord(*record, missionTitle, missionIcon, missionReward);
+}
+
+void GameManager::ShowMissionRecord(const MissionData& record, const engine::Ref<engine::Text>& title,
+                                    const engine::Ref<engine::Image>& icon,
+                                    const engine::Ref<engine::Text>& reward) {
+    if (title) title->text = record.missionTitle;
+    if (icon) icon->sprite = record.missionIcon;
+    if (reward) {
+        reward->text.clear();
+        engine::Format::AppendInt(reward->text, record.missionReward);
     }
 }
 

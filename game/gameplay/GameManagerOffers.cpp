@@ -1,4 +1,3 @@
-#include "engine/core/Format.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "game/gameplay/GameManager.h"
@@ -59,12 +58,7 @@ void GameManager::ShowAutoMissionPanel() {
 
     const MissionData& record = missions[static_cast<std::size_t>(currentMissionIndex)];
     if (autoMissionPanel) autoMissionPanel->SetActive(true);
-    if (autoMissionTitle) autoMissionTitle->text = record.missionTitle;
-    if (autoMissionIcon) autoMissionIcon->sprite = record.missionIcon;
-    if (autoMissionReward) {
-        autoMissionReward->text.clear();
-        engine::Format::AppendInt(autoMissionReward->text, record.missionReward);
-    }
+    ShowMissionRecord(record, autoMissionTitle, autoMissionIcon, autoMissionReward);
     selectedMission = record.missionType;
     StartCoroutine(AutoMissionCountdown());
 }
