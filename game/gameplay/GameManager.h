@@ -26,6 +26,8 @@ class GameManager : public engine::Behaviour {
 public:
     // The first manager to wake; reads as absent once its scene is gone.
     static inline engine::Ref<GameManager> Instance;
+    // Seconds per physics step while driving, the city car and race cars alike.
+    static constexpr float kInCarStep = 0.005f;
 
     engine::Ref<engine::GameObject> fadeInOutPanel;  // fades and hides itself
     engine::Ref<engine::GameObject> distanceBar;

@@ -10,7 +10,6 @@ namespace game {
 
 namespace {
 constexpr float kOnFootStep = 0.02f;  // seconds per physics step
-constexpr float kInCarStep = 0.005f;  // seconds per physics step, also in races
 
 void SetCamera(const engine::Ref<engine::Camera>& camera, bool on) {
     if (camera) camera->SetEnabled(on);

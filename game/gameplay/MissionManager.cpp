@@ -17,7 +17,6 @@
 namespace game {
 
 namespace {
-constexpr float kRaceStep = 0.005f;       // seconds per physics step
 constexpr double kBannerHideDelay = 2.3;  // seconds of game time
 constexpr float kResetSideOffset = 2;     // metres to the car's right in free roam
 constexpr float kResetLift = 1;           // metres above the reference point
@@ -121,7 +120,7 @@ void MissionManager::StartRacing() {
     if (game && game->playerCar) engine::Destroy(*game->playerCar);
     if (const Mission* mission = activeMission(); mission && !mission->levels.empty())
         if (engine::GameObject* setup = mission->levels[0].levelPrefab.get()) setup->SetActive(true);
-    engine::Time::SetFixedDeltaTime(kRaceStep);
+    engine::Time::SetFixedDeltaTime(GameManager::kInCarStep);
     if (game) {
         if (game->trafficContainer) game->trafficContainer->SetActive(false);
         if (game->carEnterExitBtn) game->carEnterExitBtn->SetActive(false);
