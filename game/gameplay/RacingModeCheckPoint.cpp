@@ -1,7 +1,6 @@
 #include "game/gameplay/RacingModeCheckPoint.h"
 
 #include "engine/core/Format.h"
-#include "engine/core/GameObject.h"
 #include "engine/scene/Instantiate.h"
 #include "game/gameplay/GameManager.h"
 #include "packages/racing/RaceManager.h"

@@ -1,6 +1,5 @@
 #include "game/gameplay/RewardHandlerOnDistance.h"
 
-#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/Log.h"

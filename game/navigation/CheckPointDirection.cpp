@@ -1,6 +1,5 @@
 #include "game/navigation/CheckPointDirection.h"
 
-#include "engine/core/GameObject.h"
 #include "game/gameplay/GameManager.h"
 #include "game/navigation/FaceFlat.h"
 

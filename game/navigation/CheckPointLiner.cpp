@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Vector3.h"
 #include "game/gameplay/GameManager.h"
