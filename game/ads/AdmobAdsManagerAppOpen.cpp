@@ -4,7 +4,6 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
-#include "engine/scene/SceneManager.h"
 #include "game/ads/AdmobAdsManager.h"
 #include "packages/ads/AdRequest.h"
 
@@ -13,7 +12,6 @@ namespace game {
 namespace {
 
 constexpr double kAllowAppOpenAfterAppOpen = 1;  // seconds of game time after an app-open close
-constexpr int kSplashBuildIndex = 0;
 
 engine::DateTime LocalNow() {
     return engine::Platform::Current().clock.Now();
@@ -106,7 +104,7 @@ void AdmobAdsManager::AllowAppopen() {
 
 void AdmobAdsManager::OnApplicationPause(bool paused) {
     if (paused) return;
-    if (engine::Scenes().activeBuildIndex() == kSplashBuildIndex) return;
+    if (OnSplashScene()) return;
     if (!InternetCheck() || !Enable_AppOpen || !canshow_Admob_AppOpenAd) return;
     canshow_Admob_AppOpenAd = false;
     Show_Both_AppOpen();

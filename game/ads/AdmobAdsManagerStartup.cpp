@@ -184,7 +184,7 @@ void AdmobAdsManager::OnMobileAdsInitialized(const packages::ads::Initialization
 }
 
 void AdmobAdsManager::checkIntilize() {
-    if (engine::Scenes().activeBuildIndex() == kSplashBuildIndex) return;
+    if (OnSplashScene()) return;
     if (Admob_SDK_Intialized) {
         engine::Log::Info("SDK_Intialized with Ads");
         CancelInvoke("checkIntilize");
@@ -204,6 +204,10 @@ void AdmobAdsManager::LoadAllAds() {
         if (Enable_AppOpen) RequestAppOpen();
     }
     canshow_Admob_AppOpenAd = true;
+}
+
+bool AdmobAdsManager::OnSplashScene() {
+    return engine::Scenes().activeBuildIndex() == kSplashBuildIndex;
 }
 
 bool AdmobAdsManager::InternetCheck() const {
