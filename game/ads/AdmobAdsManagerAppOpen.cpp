@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "game/ads/AdmobAdsManager.h"
+#include "game/ads/CallWhileAlive.h"
 #include "packages/ads/AdRequest.h"
 
 namespace game {
@@ -21,13 +22,8 @@ engine::DateTime LocalNow() {
 
 void AdmobAdsManager::RequestAppOpen() {
     engine::Log::Info("Loading app open ad.");
-    engine::Ref<AdmobAdsManager> self = this;
     packages::ads::MobileAds::Current().LoadAppOpenAd(
-        AdOpenId, packages::ads::AdRequest{},
-        [self](std::shared_ptr<packages::ads::AppOpenAd> ad,
-               const std::optional<packages::ads::AdError>& error) {
-            if (AdmobAdsManager* manager = self.get()) manager->OnAppOpenAdLoaded(std::move(ad), error);
-        });
+        AdOpenId, packages::ads::AdRequest{}, CallWhileAlive(this, &AdmobAdsManager::OnAppOpenAdLoaded));
 }
 
 void AdmobAdsManager::OnAppOpenAdLoaded(std::shared_ptr<packages::ads::AppOpenAd> ad,
