@@ -218,6 +218,8 @@ private:
                            const std::optional<packages::ads::AdError>& error);
     void ChooseAdUnits();
     void RequestConsentInfo();
+    // The splash scene neither retries the start-up nor shows an app-open ad on return.
+    static bool OnSplashScene();
     // Delay of the next reload after `attempt` failed loads in a row: 2^min(6, attempt) seconds.
     static double RetryDelay(std::int32_t attempt);
     void ReportImpression(const packages::ads::AdInfo& adInfo, std::string_view adFormat);

@@ -4,8 +4,8 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
-#include "engine/scene/SceneManager.h"
 #include "game/ads/AdmobAdsManager.h"
+#include "game/ads/CallWhileAlive.h"
 #include "packages/ads/AdRequest.h"
 
 namespace game {
@@ -13,7 +13,6 @@ namespace game {
 namespace {
 
 constexpr double kAllowAppOpenAfterAppOpen = 1;  // seconds of game time after an app-open close
-constexpr int kSplashBuildIndex = 0;
 
 engine::DateTime LocalNow() {
     return engine::Platform::Current().clock.Now();
@@ -23,13 +22,8 @@ engine::DateTime LocalNow() {
 
 void AdmobAdsManager::RequestAppOpen() {
     engine::Log::Info("Loading app open ad.");
-    engine::Ref<AdmobAdsManager> self = this;
     packages::ads::MobileAds::Current().LoadAppOpenAd(
-        AdOpenId, packages::ads::AdRequest{},
-        [self](std::shared_ptr<packages::ads::AppOpenAd> ad,
-               const std::optional<packages::ads::AdError>& error) {
-            if (AdmobAdsManager* manager = self.get()) manager->OnAppOpenAdLoaded(std::move(ad), error);
-        });
+        AdOpenId, packages::ads::AdRequest{}, CallWhileAlive(this, &AdmobAdsManager::OnAppOpenAdLoaded));
 }
 
 void AdmobAdsManager::OnAppOpenAdLoaded(std::shared_ptr<packages::ads::AppOpenAd> ad,
@@ -106,7 +100,7 @@ void AdmobAdsManager::AllowAppopen() {
 
 void AdmobAdsManager::OnApplicationPause(bool paused) {
     if (paused) return;
-    if (engine::Scenes().activeBuildIndex() == kSplashBuildIndex) return;
+    if (OnSplashScene()) return;
     if (!InternetCheck() || !Enable_AppOpen || !canshow_Admob_AppOpenAd) return;
     canshow_Admob_AppOpenAd = false;
     Show_Both_AppOpen();

@@ -4,6 +4,7 @@
 
 #include "engine/platform/Platform.h"
 #include "game/ads/AdmobAdsManager.h"
+#include "game/ads/CallWhileAlive.h"
 #include "game/progress/SavedKeys.h"
 
 namespace game {
@@ -19,15 +20,6 @@ std::string WithCode(std::string_view text, const packages::ads::AdError& error)
     return message;
 }
 
-// Subscribes `handler` of the manager to an SDK event for as long as the subscription lives.
-template <class... Args>
-engine::Subscription Forward(engine::Listeners<Args...>& event, engine::Ref<AdmobAdsManager> self,
-                             void (AdmobAdsManager::*handler)(Args...)) {
-    return event.Subscribe([self, handler](Args... args) {
-        if (AdmobAdsManager* manager = self.get()) (manager->*handler)(args...);
-    });
-}
-
 }  // namespace
 
 double AdmobAdsManager::RetryDelay(std::int32_t attempt) {
@@ -36,33 +28,37 @@ double AdmobAdsManager::RetryDelay(std::int32_t attempt) {
 
 void AdmobAdsManager::InitializeInterstitialAds() {
     auto& events = packages::ads::MediationSdk::Current().interstitialEvents;
-    const engine::Ref<AdmobAdsManager> self = this;
-    interstitialHandlers_[0] = Forward(events.onAdLoaded, self, &AdmobAdsManager::OnInterstitialLoadedEvent);
+    interstitialHandlers_[0] =
+        events.onAdLoaded.Subscribe(CallWhileAlive(this, &AdmobAdsManager::OnInterstitialLoadedEvent));
     interstitialHandlers_[1] =
-        Forward(events.onAdLoadFailed, self, &AdmobAdsManager::OnInterstitialFailedEvent);
-    interstitialHandlers_[2] =
-        Forward(events.onAdDisplayFailed, self, &AdmobAdsManager::InterstitialFailedToDisplayEvent);
+        events.onAdLoadFailed.Subscribe(CallWhileAlive(this, &AdmobAdsManager::OnInterstitialFailedEvent));
+    interstitialHandlers_[2] = events.onAdDisplayFailed.Subscribe(
+        CallWhileAlive(this, &AdmobAdsManager::InterstitialFailedToDisplayEvent));
     interstitialHandlers_[3] =
-        Forward(events.onAdHidden, self, &AdmobAdsManager::OnInterstitialDismissedEvent);
-    interstitialHandlers_[4] =
-        Forward(events.onAdRevenuePaid, self, &AdmobAdsManager::OnInterstitialRevenuePaidEvent);
+        events.onAdHidden.Subscribe(CallWhileAlive(this, &AdmobAdsManager::OnInterstitialDismissedEvent));
+    interstitialHandlers_[4] = events.onAdRevenuePaid.Subscribe(
+        CallWhileAlive(this, &AdmobAdsManager::OnInterstitialRevenuePaidEvent));
     LoadInterstitial();
 }
 
 void AdmobAdsManager::InitializeRewardedAds() {
     auto& events = packages::ads::MediationSdk::Current().rewardedEvents;
-    const engine::Ref<AdmobAdsManager> self = this;
-    rewardedHandlers_[0] = Forward(events.onAdLoaded, self, &AdmobAdsManager::OnRewardedAdLoadedEvent);
-    rewardedHandlers_[1] = Forward(events.onAdLoadFailed, self, &AdmobAdsManager::OnRewardedAdFailedEvent);
-    rewardedHandlers_[2] =
-        Forward(events.onAdDisplayFailed, self, &AdmobAdsManager::OnRewardedAdFailedToDisplayEvent);
-    rewardedHandlers_[3] = Forward(events.onAdDisplayed, self, &AdmobAdsManager::OnRewardedAdDisplayedEvent);
-    rewardedHandlers_[4] = Forward(events.onAdClicked, self, &AdmobAdsManager::OnRewardedAdClickedEvent);
-    rewardedHandlers_[5] = Forward(events.onAdHidden, self, &AdmobAdsManager::OnRewardedAdDismissedEvent);
-    rewardedHandlers_[6] =
-        Forward(events.onAdReceivedReward, self, &AdmobAdsManager::OnRewardedAdReceivedRewardEvent);
-    rewardedHandlers_[7] =
-        Forward(events.onAdRevenuePaid, self, &AdmobAdsManager::OnRewardedAdRevenuePaidEvent);
+    rewardedHandlers_[0] =
+        events.onAdLoaded.Subscribe(CallWhileAlive(this, &AdmobAdsManager::OnRewardedAdLoadedEvent));
+    rewardedHandlers_[1] =
+        events.onAdLoadFailed.Subscribe(CallWhileAlive(this, &AdmobAdsManager::OnRewardedAdFailedEvent));
+    rewardedHandlers_[2] = events.onAdDisplayFailed.Subscribe(
+        CallWhileAlive(this, &AdmobAdsManager::OnRewardedAdFailedToDisplayEvent));
+    rewardedHandlers_[3] =
+        events.onAdDisplayed.Subscribe(CallWhileAlive(this, &AdmobAdsManager::OnRewardedAdDisplayedEvent));
+    rewardedHandlers_[4] =
+        events.onAdClicked.Subscribe(CallWhileAlive(this, &AdmobAdsManager::OnRewardedAdClickedEvent));
+    rewardedHandlers_[5] =
+        events.onAdHidden.Subscribe(CallWhileAlive(this, &AdmobAdsManager::OnRewardedAdDismissedEvent));
+    rewardedHandlers_[6] = events.onAdReceivedReward.Subscribe(
+        CallWhileAlive(this, &AdmobAdsManager::OnRewardedAdReceivedRewardEvent));
+    rewardedHandlers_[7] = events.onAdRevenuePaid.Subscribe(
+        CallWhileAlive(this, &AdmobAdsManager::OnRewardedAdRevenuePaidEvent));
     LoadRewardedAd();
 }
 

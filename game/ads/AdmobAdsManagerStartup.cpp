@@ -7,6 +7,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"
 #include "game/ads/AdmobAdsManager.h"
+#include "game/ads/CallWhileAlive.h"
 #include "packages/ads/ConsentService.h"
 
 namespace game {
@@ -76,10 +77,8 @@ void AdmobAdsManager::Awake() {
 void AdmobAdsManager::Start() {
     auto& mediation = packages::ads::MediationSdk::Current();
     if (Debug_On) mediation.SetVerboseLogging(true);
-    engine::Ref<AdmobAdsManager> self = this;
-    maxInitialized_ = mediation.onSdkInitialized.Subscribe([self](const packages::ads::SdkConfiguration& c) {
-        if (AdmobAdsManager* manager = self.get()) manager->OnMaxSdkInitialized(c);
-    });
+    maxInitialized_ =
+        mediation.onSdkInitialized.Subscribe(CallWhileAlive(this, &AdmobAdsManager::OnMaxSdkInitialized));
     mediation.SetSdkKey(MaxSdkKey);
     mediation.InitializeSdk();
     engine::Log::Info(mediation.IsVerboseLoggingEnabled() ? "LogTrue" : "LogFalse");
@@ -98,11 +97,8 @@ void AdmobAdsManager::RequestConsentInfo() {
     parameters.consentDebugSettings.testDeviceHashedIds = {
         std::string(AdBuildSettings::ConsentTestDeviceHashedId())};
     parameters.tagForUnderAgeOfConsent = false;
-    engine::Ref<AdmobAdsManager> self = this;
     packages::ads::ConsentService::Current().RequestInfoUpdate(
-        parameters, [self](const std::optional<packages::ads::FormError>& error) {
-            if (AdmobAdsManager* manager = self.get()) manager->OnConsentInfoUpdated(error);
-        });
+        parameters, CallWhileAlive(this, &AdmobAdsManager::OnConsentInfoUpdated));
 }
 
 void AdmobAdsManager::OnConsentInfoUpdated(const std::optional<packages::ads::FormError>& error) {
@@ -118,12 +114,8 @@ void AdmobAdsManager::LoadConsentForm() {
 }
 
 void AdmobAdsManager::LoadForm() {
-    engine::Ref<AdmobAdsManager> self = this;
     packages::ads::ConsentService::Current().LoadForm(
-        [self](std::shared_ptr<packages::ads::ConsentForm> form,
-               const std::optional<packages::ads::FormError>& error) {
-            if (AdmobAdsManager* manager = self.get()) manager->OnLoadConsentForm(std::move(form), error);
-        });
+        CallWhileAlive(this, &AdmobAdsManager::OnLoadConsentForm));
 }
 
 void AdmobAdsManager::OnLoadConsentForm(std::shared_ptr<packages::ads::ConsentForm> form,
@@ -136,10 +128,7 @@ void AdmobAdsManager::OnLoadConsentForm(std::shared_ptr<packages::ads::ConsentFo
     if (packages::ads::ConsentService::Current().consentStatus() != packages::ads::ConsentStatus::Required)
         return;
     if (!_consentForm) return;
-    engine::Ref<AdmobAdsManager> self = this;
-    _consentForm->Show([self](const std::optional<packages::ads::FormError>& dismissal) {
-        if (AdmobAdsManager* manager = self.get()) manager->OnShowForm(dismissal);
-    });
+    _consentForm->Show(CallWhileAlive(this, &AdmobAdsManager::OnShowForm));
 }
 
 void AdmobAdsManager::OnShowForm(const std::optional<packages::ads::FormError>& error) {
@@ -167,10 +156,8 @@ void AdmobAdsManager::ChooseAdUnits() {
 }
 
 void AdmobAdsManager::Intilize() {
-    engine::Ref<AdmobAdsManager> self = this;
-    packages::ads::MobileAds::Current().Initialize([self](const packages::ads::InitializationStatus& status) {
-        if (AdmobAdsManager* manager = self.get()) manager->OnMobileAdsInitialized(status);
-    });
+    packages::ads::MobileAds::Current().Initialize(
+        CallWhileAlive(this, &AdmobAdsManager::OnMobileAdsInitialized));
 }
 
 void AdmobAdsManager::Intilize1() {
@@ -184,7 +171,7 @@ void AdmobAdsManager::OnMobileAdsInitialized(const packages::ads::Initialization
 }
 
 void AdmobAdsManager::checkIntilize() {
-    if (engine::Scenes().activeBuildIndex() == kSplashBuildIndex) return;
+    if (OnSplashScene()) return;
     if (Admob_SDK_Intialized) {
         engine::Log::Info("SDK_Intialized with Ads");
         CancelInvoke("checkIntilize");
@@ -204,6 +191,10 @@ void AdmobAdsManager::LoadAllAds() {
         if (Enable_AppOpen) RequestAppOpen();
     }
     canshow_Admob_AppOpenAd = true;
+}
+
+bool AdmobAdsManager::OnSplashScene() {
+    return engine::Scenes().activeBuildIndex() == kSplashBuildIndex;
 }
 
 bool AdmobAdsManager::InternetCheck() const {

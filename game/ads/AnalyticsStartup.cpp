@@ -1,16 +1,13 @@
 #include "game/ads/AnalyticsStartup.h"
 
-#include "engine/core/Ref.h"
+#include "game/ads/CallWhileAlive.h"
 #include "packages/analytics/Analytics.h"
 
 namespace game {
 
 void AnalyticsStartup::Start() {
-    engine::Ref<AnalyticsStartup> self = this;
     packages::analytics::Analytics::Current().CheckAndFixDependencies(
-        [self](packages::analytics::DependencyStatus status) {
-            if (AnalyticsStartup* startup = self.get()) startup->OnDependenciesChecked(status);
-        });
+        CallWhileAlive(this, &AnalyticsStartup::OnDependenciesChecked));
 }
 
 void AnalyticsStartup::OnDependenciesChecked(packages::analytics::DependencyStatus status) {

@@ -38,14 +38,13 @@ void FakeCountdownTimer::Start() {
 void FakeCountdownTimer::Update() {
     if (!isCountingDown || remainingTime <= 0) return;
     remainingTime -= engine::Time::deltaTime();
-    if (remainingTime <= 0) {
+    const bool finished = remainingTime <= 0;
+    if (finished) {
         remainingTime = 0;
         isCountingDown = false;
-        UpdateTimerDisplay();
-        OnTimerEnd();
-    } else {
-        UpdateTimerDisplay();
     }
+    UpdateTimerDisplay();
+    if (finished) OnTimerEnd();
 }
 
 void FakeCountdownTimer::RestartTimer(float newTimeInHours) {

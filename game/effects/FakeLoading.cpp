@@ -45,8 +45,7 @@ engine::Routine FakeLoading::Loading() {
         ShowLoadingProgress(loadingCircle.get(), loadingText.get(), progress);
         co_await engine::NextFrame();
     }
-    if (loadingCircle) loadingCircle->SetFillAmount(1);
-    if (loadingText) loadingText->text = "100%";
+    ShowLoadingProgress(loadingCircle.get(), loadingText.get(), 1);  // "100%"
     co_await engine::WaitForSecondsRealtime(kHideDelay);
     if (loadingPanel) loadingPanel->SetActive(false);
 }

@@ -1,6 +1,7 @@
 #include "game/frontend/MainMenuManager.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"

@@ -1,6 +1,7 @@
 #include "game/frontend/RewardedButton.h"
 
 #include "game/ads/AdmobAdsManager.h"
+#include "game/ads/CallWhileAlive.h"
 #include "game/frontend/RewardedButtonManager.h"
 
 namespace game {
@@ -31,11 +32,8 @@ void RewardedButton::Reflect(engine::Reflector<RewardedButton>& r) {
 void RewardedButton::Init(int index, RewardedButtonManager* mgr) {
     buttonIndex = index;
     manager = mgr;
-    if (engine::Button* button = myButton.get()) {
-        button->onClick.AddListener([self = engine::Ref<RewardedButton>(this)] {
-            if (RewardedButton* b = self.get()) b->OnClick();
-        });
-    }
+    if (engine::Button* button = myButton.get())
+        button->onClick.AddListener(CallWhileAlive(this, &RewardedButton::OnClick));
 }
 
 void RewardedButton::UpdateButtonVisual() {

@@ -42,11 +42,6 @@ void RewardedButtonManager::Start() {
     InvokeRepeating(&RewardedButtonManager::UpdateGlobalTimer, "UpdateGlobalTimer", 1, 1);
 }
 
-bool RewardedButtonManager::HasClaimText(int index) const {
-    const auto text = Store().FindString(SavedKeys::ButtonUnlockTime.Name(index));
-    return text && !text->empty();
-}
-
 std::optional<engine::DateTime> RewardedButtonManager::ClaimMoment(int index) const {
     const auto key = SavedKeys::ButtonUnlockTime.Name(index);
     const auto text = Store().FindString(key);
@@ -132,8 +127,9 @@ void RewardedButtonManager::RefreshAllButtons() {
 
 void RewardedButtonManager::UpdateGlobalTimer() {
     engine::Text* label = globalTimerText.get();
+    // A completed step always has a readable claim time, so no step completed means none to show.
     const int last = GetLastCompletedIndex();
-    if (last == -1 || !HasClaimText(last)) {
+    if (last == -1) {
         if (label) label->text.clear();
         return;
     }

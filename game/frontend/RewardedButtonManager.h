@@ -54,7 +54,6 @@ private:
     int stepCount() const { return static_cast<int>(rewardButtons.size()); }
     // The stored claim moment; none when absent, empty or unreadable (reported once per step).
     std::optional<engine::DateTime> ClaimMoment(int index) const;
-    bool HasClaimText(int index) const;
 
     mutable std::vector<bool> reportedUnreadable_;  // by step index
 };
