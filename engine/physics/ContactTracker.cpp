@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/BulletMath.h"

@@ -219,8 +219,8 @@ void PhysicsWorld::Refresh(Collider& c) {
 }
 
 void PhysicsWorld::ApplyPendingChanges() {
-    std::vector<Rigidbody*> bodies;
-    std::vector<Collider*> colliders;
+    std::vector<Rigidbody*>& bodies = applyingBodies_;
+    std::vector<Collider*>& colliders = applyingColliders_;
     while (!dirtyBodies_.empty() || !dirtyColliders_.empty()) {
         // Bodies first: each takes in its colliders, so those are not built as statics first.
         bodies.swap(dirtyBodies_);

@@ -137,6 +137,9 @@ private:
     std::vector<Collider*> moving_;  // statics that have moved once, followed every step
     std::vector<Collider*> dirtyColliders_;
     std::vector<Rigidbody*> dirtyBodies_;
+    // The lists being built, swapped with the dirty ones so that both keep their storage.
+    std::vector<Collider*> applyingColliders_;
+    std::vector<Rigidbody*> applyingBodies_;
     std::vector<const btCollisionObject*> rayCandidates_;  // reused by every raycast
     std::vector<Collider*> changedStatics_;                // reused by every step
     std::size_t sweepCursor_ = 0;

@@ -34,44 +34,53 @@ const AnimationClip* Animator::FindClip(std::string_view state) const {
 }
 
 void Animator::Update() {
-    const AnimationClip* clip = FindClip(currentState());
-    if (!clip || finished_) return;
+    const AnimationClip* playing = FindClip(currentState());
+    if (!playing || finished_) return;
     const float delta = (unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()) * speed;
     if (!(delta > 0)) return;
-    // Copied: an event's call may change this animator's clips.
-    const AnimationClip playing = *clip;
+    // Taken before the first call of the frame, which may change this animator's clips.
+    std::optional<AnimationClip> copy;
     float from = time_;
     float to = time_ + delta;
-    if (!playing.loop || !(playing.length > 0)) {
-        const bool ends = to >= playing.length;
+    if (!playing->loop || !(playing->length > 0)) {
+        const bool ends = to >= playing->length;
         if (ends) {
-            to = std::max(playing.length, from);
+            to = std::max(playing->length, from);
             finished_ = true;
         }
         time_ = to;
-        FireEvents(playing, from, to, ends);
+        FireEvents(playing, copy, from, to, ends);
         return;
     }
-    for (int pass = 0; to >= playing.length && pass < MaxPassesPerFrame; ++pass) {
+    for (int pass = 0; to >= playing->length && pass < MaxPassesPerFrame; ++pass) {
         time_ = 0;
-        if (!FireEvents(playing, from, playing.length, false)) return;
+        if (!FireEvents(playing, copy, from, playing->length, false)) return;
         from = 0;
-        to -= playing.length;
+        to -= playing->length;
     }
-    to = std::min(to, playing.length);
+    to = std::min(to, playing->length);
     time_ = to;
-    FireEvents(playing, from, to, false);
+    FireEvents(playing, copy, from, to, false);
 }
 
-bool Animator::FireEvents(const AnimationClip& clip, float from, float to, bool toIncluded) {
-    std::vector<const AnimationEvent*> due;
-    for (const AnimationEvent& e : clip.events)
-        if (e.time >= from && (e.time < to || (toIncluded && e.time <= to))) due.push_back(&e);
-    std::stable_sort(due.begin(), due.end(),
-                     [](const AnimationEvent* a, const AnimationEvent* b) { return a->time < b->time; });
+bool Animator::FireEvents(const AnimationClip*& clip, std::optional<AnimationClip>& copy, float from,
+                          float to, bool toIncluded) {
+    due_.clear();
+    for (std::size_t i = 0; i < clip->events.size(); ++i) {
+        const float t = clip->events[i].time;
+        if (t >= from && (t < to || (toIncluded && t <= to))) due_.push_back(i);
+    }
+    if (due_.empty()) return true;
+    if (!copy) {
+        copy.emplace(*clip);
+        clip = &*copy;
+    }
+    const std::vector<AnimationEvent>& events = clip->events;
+    std::stable_sort(due_.begin(), due_.end(),
+                     [&](std::size_t a, std::size_t b) { return events[a].time < events[b].time; });
     const std::uint32_t plays = plays_;
-    for (const AnimationEvent* e : due) {
-        InvokeBoundCall(e->call);
+    for (const std::size_t i : due_) {
+        InvokeBoundCall(events[i].call);
         if (plays_ != plays) return false;
     }
     return true;

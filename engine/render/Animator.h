@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -50,13 +51,17 @@ public:
 private:
     const AnimationClip* FindClip(std::string_view state) const;
     // Makes the calls of the events in [from, to), or [from, to] at the end of a clip that stops.
-    // False when a call played another state, which ends this frame's run through the old clip.
-    bool FireEvents(const AnimationClip& clip, float from, float to, bool toIncluded);
+    // Before the first call it points `clip` at `copy`, a copy of it made then, so that the rest of
+    // the frame runs through the clip as it was. False when a call played another state, which
+    // ends this frame's run through the old clip.
+    bool FireEvents(const AnimationClip*& clip, std::optional<AnimationClip>& copy, float from, float to,
+                    bool toIncluded);
 
     std::string currentState_;
     float time_ = 0;
-    bool finished_ = false;    // a clip that does not loop has reached its end
-    std::uint32_t plays_ = 0;  // moves on with every Play
+    bool finished_ = false;         // a clip that does not loop has reached its end
+    std::uint32_t plays_ = 0;       // moves on with every Play
+    std::vector<std::size_t> due_;  // the events of one FireEvents, kept to reuse their storage
     std::set<std::string, std::less<>> triggers_;
     std::map<std::string, bool, std::less<>> bools_;
     std::map<std::string, float, std::less<>> floats_;

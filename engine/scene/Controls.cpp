@@ -62,8 +62,7 @@ std::string ParameterName(const ParameterInfo& p) {
     return "?";
 }
 
-}  // namespace
-
+// "no argument", "a whole number", "a number and a clip (\"clip:Name\")", ...
 std::string DescribeParameters(const std::vector<ParameterInfo>& parameters) {
     if (parameters.empty()) return "no argument";
     std::string out;
@@ -73,8 +72,6 @@ std::string DescribeParameters(const std::vector<ParameterInfo>& parameters) {
     }
     return out;
 }
-
-namespace {
 
 OperationArgument ArgumentFromJson(const nlohmann::json& j) {
     if (j.is_null()) return {};

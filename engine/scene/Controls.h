@@ -31,8 +31,6 @@ struct BoundCall {
 // The argument in the form the parameter takes (an int serves where a float is wanted), or
 // nothing when it does not fit.
 std::optional<OperationArgument> FitArgument(const ParameterInfo& wanted, const OperationArgument& given);
-// "no argument", "a whole number", "a number and a clip (\"clip:Name\")", ...
-std::string DescribeParameters(const std::vector<ParameterInfo>& parameters);
 
 // Reads and checks one binding against the component registry and the target's components;
 // `valueKind` is the kind of value the control passes itself (None for a button). Throws

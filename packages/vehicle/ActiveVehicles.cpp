@@ -1,7 +1,5 @@
 #include "packages/vehicle/ActiveVehicles.h"
 
-#include <algorithm>
-
 #include "engine/core/Engine.h"
 #include "packages/vehicle/VehicleController.h"
 
