@@ -115,7 +115,9 @@ void Engine::Destroy(Object& object) {
 }
 
 void Engine::Destroy(Object& object, double delaySeconds) {
-    pendingDestroys_.push_back({Ref<Object>(&object), delaySeconds > 0 ? time_.time + delaySeconds : 0});
+    // No delay is the plain destroy, so an object destroyed before its first Start never starts.
+    if (!(delaySeconds > 0)) return Destroy(object);
+    pendingDestroys_.push_back({Ref<Object>(&object), time_.time + delaySeconds});
 }
 
 void Engine::RunPendingDestroys() {

@@ -14,13 +14,13 @@
 #include "tests/support/TestWorld.h"
 
 namespace wake_test {
-enum class OnAwake { Nothing, Survive, Unparent, DestroySelf, DestroyComponent };
+enum class OnAwake { Nothing, Survive, Unparent, DestroySelf, DestroyComponent, DestroySelfWithNoDelay };
 }  // namespace wake_test
 
 template <>
 struct engine::EnumNames<wake_test::OnAwake> {
-    static constexpr std::array<std::string_view, 5> names{"Nothing", "Survive", "Unparent", "DestroySelf",
-                                                           "DestroyComponent"};
+    static constexpr std::array<std::string_view, 6> names{
+        "Nothing", "Survive", "Unparent", "DestroySelf", "DestroyComponent", "DestroySelfWithNoDelay"};
 };
 
 namespace {
@@ -52,6 +52,9 @@ public:
                 break;
             case OnAwake::DestroyComponent:
                 engine::Destroy(*this);
+                break;
+            case OnAwake::DestroySelfWithNoDelay:
+                engine::Destroy(gameObject(), 0.0);
                 break;
         }
     }
@@ -192,7 +195,9 @@ TEST_P(DestroyedBeforeStartTest, WhenInstantiatedBetweenFrames) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, DestroyedBeforeStartTest,
                          ::testing::Values(DestroyedEarlyCase{"Object", OnAwake::DestroySelf},
-                                           DestroyedEarlyCase{"Component", OnAwake::DestroyComponent}),
+                                           DestroyedEarlyCase{"Component", OnAwake::DestroyComponent},
+                                           DestroyedEarlyCase{"ObjectWithNoDelay",
+                                                              OnAwake::DestroySelfWithNoDelay}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WakeTest, DestroyedOnSceneLoadIsGoneBeforeTheNextFrame) {
