@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -48,13 +49,6 @@ public:
         return {0.6f, 0, 0, 0.35f};
     }
 };
-
-engine::PlatformOptions Quiet() {
-    engine::PlatformOptions o;
-    o.randomSeed = 1;
-    o.cultureName = "";
-    return o;
-}
 
 engine::GameObject& Box(const std::string& name, engine::Vector3 at, engine::Vector3 size, bool trigger,
                         engine::GameObject* parent = nullptr) {
@@ -114,7 +108,7 @@ game::GameManager& AddGuidance(engine::GameObject& car) {
 // The city with a car driving round, the guidance following it, a breakable-prop manager with a loose copy
 // per kind, `props` breakable props standing along the kerbs away from the car, and two moving hurdles.
 std::unique_ptr<engine::Engine> MakeCity(int props) {
-    auto e = std::make_unique<engine::Engine>(Quiet());
+    auto e = std::make_unique<engine::Engine>(bench_support::QuietPlatform());
     e->time().fixedDeltaTime = kCarStep;
     // Each city's guidance finds its own manager's car while it wakes and keeps it; the manager
     // that wakes first is the instance, so the one built before must give way.

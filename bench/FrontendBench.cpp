@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchEngine.h"
 #include "bench/support/Ratio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -21,9 +22,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 
 engine::PlatformOptions Quiet() {
-    engine::PlatformOptions o;
-    o.randomSeed = 1;
-    o.cultureName = "";
+    engine::PlatformOptions o = bench_support::QuietPlatform();
     o.fixedTime = engine::DateTime(2026, 3, 14, 9, 26, 53);
     return o;
 }
