@@ -1,12 +1,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdint>
 #include <memory>
 #include <string>
 
-#include "bench/support/AllocationCounter.h"
 #include "bench/support/BenchEngine.h"
+#include "bench/support/FrameAllocations.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -161,14 +160,7 @@ double TimeFrames(engine::Engine& e, int frames) {
 // Heap allocations per steady frame of the 200-prop city (expected 0).
 void BM_CityPropsSteadyFrameAllocations(benchmark::State& state) {
     auto city = MakeCity(200);
-    const std::uint64_t before = bench_support::AllocationCount();
-    std::uint64_t frames = 0;
-    for (auto _ : state) {
-        city->Frame(kFrame);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = benchmark::Counter(
-        static_cast<double>(bench_support::AllocationCount() - before) / static_cast<double>(frames));
+    bench_support::CountFrameAllocations(state, [&] { city->Frame(kFrame); });
 }
 BENCHMARK(BM_CityPropsSteadyFrameAllocations);
 

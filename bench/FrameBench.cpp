@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "bench/support/AllocationCounter.h"
 #include "bench/support/BenchEngine.h"
+#include "bench/support/FrameAllocations.h"
 #include "bench/support/Ratio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -102,14 +102,7 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
         if (i % 10 == 0) s.InvokeRepeating(&Stepper::Tick, "Tick", 0.1, 0.1);
     }
     for (int i = 0; i < 120; ++i) e.Frame(1.0 / 60);  // let every queue reach its working size
-    const std::uint64_t before = bench_support::AllocationCount();
-    std::uint64_t frames = 0;
-    for (auto _ : state) {
-        e.Frame(1.0 / 60);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = benchmark::Counter(
-        static_cast<double>(bench_support::AllocationCount() - before) / static_cast<double>(frames));
+    bench_support::CountFrameAllocations(state, [&] { e.Frame(1.0 / 60); });
 }
 BENCHMARK(BM_SteadyFrameAllocations);
 

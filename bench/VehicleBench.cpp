@@ -1,10 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdint>
 #include <memory>
 
-#include "bench/support/AllocationCounter.h"
+#include "bench/support/FrameAllocations.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -90,14 +89,7 @@ BENCHMARK(BM_FiftyCarsAgainstFiftyTimesOne)->Unit(benchmark::kMillisecond);
 void BM_DrivingFrameAllocations(benchmark::State& state) {
     auto fifty = MakeCity(50);
     fifty->RunFrames(120, kFrame);  // let every buffer reach its working size
-    const std::uint64_t before = bench_support::AllocationCount();
-    std::uint64_t frames = 0;
-    for (auto _ : state) {
-        fifty->Frame(kFrame);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = benchmark::Counter(
-        static_cast<double>(bench_support::AllocationCount() - before) / static_cast<double>(frames));
+    bench_support::CountFrameAllocations(state, [&] { fifty->Frame(kFrame); });
     state.counters["driving"] = DrivingCars(*fifty);
 }
 BENCHMARK(BM_DrivingFrameAllocations)->Unit(benchmark::kMicrosecond);
