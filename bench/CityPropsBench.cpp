@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -151,12 +150,6 @@ std::unique_ptr<engine::Engine> MakeCity(int props) {
     return e;
 }
 
-double TimeFrames(engine::Engine& e, int frames) {
-    const auto start = std::chrono::steady_clock::now();
-    e.RunFrames(frames, kFrame);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Heap allocations per steady frame of the 200-prop city (expected 0).
 void BM_CityPropsSteadyFrameAllocations(benchmark::State& state) {
     auto city = MakeCity(200);
@@ -171,8 +164,8 @@ void BM_TwoHundredPropsAgainstTwenty(benchmark::State& state) {
     auto twoHundred = MakeCity(200);
     double twentySeconds = 0, twoHundredSeconds = 0;
     for (auto _ : state) {
-        twentySeconds += TimeFrames(*twenty, 30);
-        twoHundredSeconds += TimeFrames(*twoHundred, 30);
+        twentySeconds += bench_support::TimeFrames(*twenty, 30, kFrame);
+        twoHundredSeconds += bench_support::TimeFrames(*twoHundred, 30, kFrame);
     }
     state.counters["ratio"] = twoHundredSeconds / twentySeconds;
     // The city measured is the one meant: the car still driving, no prop broken.

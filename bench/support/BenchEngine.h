@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <utility>
 
 #include "engine/core/Engine.h"
@@ -22,6 +23,13 @@ inline void LoadBenchScene(
     e.scenes().Register(0, "Bench", std::move(build));
     e.scenes().LoadScene(0);
     e.scenes().RunPendingLoads();
+}
+
+// Wall seconds that `frames` frames of `frameSeconds` take.
+inline double TimeFrames(engine::Engine& e, int frames, double frameSeconds) {
+    const auto start = std::chrono::steady_clock::now();
+    e.RunFrames(frames, frameSeconds);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace bench_support
