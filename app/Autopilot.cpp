@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
-#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -73,35 +72,33 @@ packages::vehicle::VehicleController* PlayerCar() {
     return found;
 }
 
-std::optional<engine::Vector3> Nearest(const std::vector<engine::GameObject*>& objects,
-                                       engine::Vector3 from) {
-    std::optional<engine::Vector3> best;
-    float bestDistance = std::numeric_limits<float>::max();
-    for (const engine::GameObject* o : objects) {
-        const engine::Vector3 at = o->transform().position();
-        if (const float d = (at - from).magnitude(); d < bestDistance) {
-            bestDistance = d;
-            best = at;
+// Where the nearest active object that `wanted` accepts stands. The search state sits behind one
+// pointer, so the visitor is stored without a heap allocation on each frame's search.
+template <class Wanted>
+std::optional<engine::Vector3> Nearest(engine::Vector3 from, const Wanted& wanted) {
+    struct Search {
+        engine::Vector3 from;
+        const Wanted& wanted;
+        std::optional<engine::Vector3> best;
+        float bestDistance = std::numeric_limits<float>::max();
+    } search{from, wanted, std::nullopt};
+    engine::ForEachGameObject([&search](engine::GameObject& o) {
+        if (!search.wanted(o)) return true;
+        const engine::Vector3 at = o.transform().position();
+        if (const float d = (at - search.from).magnitude(); d < search.bestDistance) {
+            search.bestDistance = d;
+            search.best = at;
         }
-    }
-    return best;
-}
-
-// The city's visible mission start points.
-std::vector<game::MissionCheckpoint*> StartPoints() {
-    std::vector<game::MissionCheckpoint*> found;
-    engine::ForEachGameObject([&](engine::GameObject& o) {
-        if (!o.activeInHierarchy()) return true;
-        if (auto* point = o.GetComponent<game::MissionCheckpoint>()) found.push_back(point);
         return true;
     });
-    return found;
+    return search.best;
 }
 
 // A checkpoint or finish of the level in play, nearest first.
 std::optional<engine::Vector3> LevelTarget(engine::Vector3 from) {
     for (std::string_view tag : {"CheckPoint", "LevelComplete"})
-        if (const auto at = Nearest(engine::GameObject::FindGameObjectsWithTag(tag), from)) return at;
+        if (const auto at = Nearest(from, [tag](const engine::GameObject& o) { return o.CompareTag(tag); }))
+            return at;
     return std::nullopt;
 }
 
@@ -172,8 +169,7 @@ std::optional<std::string> Autopilot::CityPress() {
     }
     if (Pressable("AcceptOfferButton") && game && game->isAutoMissionShowing) {
         const auto index = static_cast<std::size_t>(game->currentMissionIndex);
-        const bool wanted = index >= game->missions.size() || !Done(game->missions[index].missionType) ||
-                            watcher_.allKindsDone();
+        const bool wanted = index >= game->missions.size() || Worth(game->missions[index].missionType);
         return wanted ? "AcceptOfferButton" : "DeclineOfferButton";
     }
     if (leaving_ && Pressable("PauseHomeButton")) return "PauseHomeButton";
@@ -182,10 +178,7 @@ std::optional<std::string> Autopilot::CityPress() {
     // Free roam with no start point worth driving to (they stay hidden after a mission until the
     // city reloads): back to the menu through the pause panel.
     if (game && !game->isMissionRunning && !PanelShown(game->pausePanel) && Pressable("PauseButton")) {
-        bool wanted = false;
-        for (const game::MissionCheckpoint* point : StartPoints())
-            wanted = wanted || !Done(point->missionType) || watcher_.allKindsDone();
-        if (!wanted) {
+        if (!WorthyStartPoint({})) {
             leaving_ = true;
             return "PauseButton";
         }
@@ -242,13 +235,16 @@ std::optional<std::string> Autopilot::MenuPress() {
     return std::nullopt;
 }
 
+std::optional<engine::Vector3> Autopilot::WorthyStartPoint(engine::Vector3 from) const {
+    return Nearest(from, [this](const engine::GameObject& o) {
+        const auto* point = o.GetComponent<game::MissionCheckpoint>();
+        return point && Worth(point->missionType);
+    });
+}
+
 std::optional<engine::Vector3> Autopilot::FreeRoamAim(const engine::Transform& body) {
-    // The nearest start point of a kind not yet done (any once all are done), which opens that
-    // mission's panel.
-    std::vector<engine::GameObject*> points;
-    for (game::MissionCheckpoint* point : StartPoints())
-        if (!Done(point->missionType) || watcher_.allKindsDone()) points.push_back(&point->gameObject());
-    const std::optional<engine::Vector3> target = Nearest(points, body.position());
+    // The nearest start point worth playing, which opens that mission's panel.
+    const std::optional<engine::Vector3> target = WorthyStartPoint(body.position());
     if (!target) return std::nullopt;
     const engine::Vector3 at = body.position();
     if (!cornerFor_ || (*cornerFor_ - *target).magnitude() > kReached) {

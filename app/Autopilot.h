@@ -41,6 +41,10 @@ private:
     // The kind to play next: the first not finished this run, else one in turn by menu visit.
     game::MissionType WantedKind() const;
     bool Done(game::MissionType type) const { return watcher_.levelsCompleted(type) > 0; }
+    // A kind not yet done, or any once every kind is.
+    bool Worth(game::MissionType type) const { return !Done(type) || watcher_.allKindsDone(); }
+    // The nearest visible mission start point of a kind worth playing.
+    std::optional<engine::Vector3> WorthyStartPoint(engine::Vector3 from) const;
     void Drive(double now, const Act& act);
     // In free roam, where to steer for the next start point worth playing.
     std::optional<engine::Vector3> FreeRoamAim(const engine::Transform& body);

@@ -135,7 +135,8 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
         double now = 0;
         double pausedFor = 0;  // real seconds the application spent in the background
         std::size_t next = 0;
-        const auto act = [&](const ScriptAction& action) {
+        // Made once: the autopilot is handed it every frame.
+        const Autopilot::Act act = [&](const ScriptAction& action) {
             ScriptAction stamped = action;
             stamped.t = now;
             player.Apply(stamped, now);

@@ -110,7 +110,7 @@ void AppendText(std::string& out, std::string_view key, const std::string& value
     out += ", \"";
     out += key;
     out += "\": ";
-    out += json(value).dump();
+    out += engine::JsonText(value);
 }
 
 constexpr double kMaxSeconds = 1e9;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneManager.h"
@@ -37,7 +38,7 @@ void CaptureScene(RunState& state) {
 
 std::string CanonicalText(const RunState& state) {
     std::string text = "store ";
-    text += state.store.dump();
+    text += engine::JsonText(state.store);
     text += "\nscene ";
     engine::Format::AppendInt(text, state.sceneIndex);
     text += ' ';

@@ -28,8 +28,4 @@ int StopSignal() {
     return received;
 }
 
-void ClearStopSignal() {
-    received = 0;
-}
-
 }  // namespace citydrive_app

@@ -7,7 +7,5 @@ namespace citydrive_app {
 void InstallStopHandlers();
 // The signal that asked the run to stop, or 0.
 int StopSignal();
-// Forgets a received signal (tests raise them in-process).
-void ClearStopSignal();
 
 }  // namespace citydrive_app

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/support/BenchEngine.h"
 #include "bench/support/Ratio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -18,9 +19,7 @@ constexpr double kFrame = 1.0 / 60.0;  // seconds
 constexpr int kMenuScene = 1;
 
 engine::PlatformOptions Options() {
-    engine::PlatformOptions o;
-    o.randomSeed = 1;
-    o.cultureName = "";
+    engine::PlatformOptions o = bench_support::QuietPlatform();
     o.fixedTime = engine::DateTime(2026, 3, 14, 9, 26, 53);
     return o;
 }

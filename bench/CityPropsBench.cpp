@@ -1,11 +1,10 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdint>
 #include <memory>
 #include <string>
 
-#include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchEngine.h"
+#include "bench/support/FrameAllocations.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -48,13 +47,6 @@ public:
         return {0.6f, 0, 0, 0.35f};
     }
 };
-
-engine::PlatformOptions Quiet() {
-    engine::PlatformOptions o;
-    o.randomSeed = 1;
-    o.cultureName = "";
-    return o;
-}
 
 engine::GameObject& Box(const std::string& name, engine::Vector3 at, engine::Vector3 size, bool trigger,
                         engine::GameObject* parent = nullptr) {
@@ -114,7 +106,7 @@ game::GameManager& AddGuidance(engine::GameObject& car) {
 // The city with a car driving round, the guidance following it, a breakable-prop manager with a loose copy
 // per kind, `props` breakable props standing along the kerbs away from the car, and two moving hurdles.
 std::unique_ptr<engine::Engine> MakeCity(int props) {
-    auto e = std::make_unique<engine::Engine>(Quiet());
+    auto e = std::make_unique<engine::Engine>(bench_support::QuietPlatform());
     e->time().fixedDeltaTime = kCarStep;
     // Each city's guidance finds its own manager's car while it wakes and keeps it; the manager
     // that wakes first is the instance, so the one built before must give way.
@@ -158,23 +150,10 @@ std::unique_ptr<engine::Engine> MakeCity(int props) {
     return e;
 }
 
-double TimeFrames(engine::Engine& e, int frames) {
-    const auto start = std::chrono::steady_clock::now();
-    e.RunFrames(frames, kFrame);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Heap allocations per steady frame of the 200-prop city (expected 0).
 void BM_CityPropsSteadyFrameAllocations(benchmark::State& state) {
     auto city = MakeCity(200);
-    const std::uint64_t before = bench_support::AllocationCount();
-    std::uint64_t frames = 0;
-    for (auto _ : state) {
-        city->Frame(kFrame);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = benchmark::Counter(
-        static_cast<double>(bench_support::AllocationCount() - before) / static_cast<double>(frames));
+    bench_support::CountFrameAllocations(state, [&] { city->Frame(kFrame); });
 }
 BENCHMARK(BM_CityPropsSteadyFrameAllocations);
 
@@ -185,8 +164,8 @@ void BM_TwoHundredPropsAgainstTwenty(benchmark::State& state) {
     auto twoHundred = MakeCity(200);
     double twentySeconds = 0, twoHundredSeconds = 0;
     for (auto _ : state) {
-        twentySeconds += TimeFrames(*twenty, 30);
-        twoHundredSeconds += TimeFrames(*twoHundred, 30);
+        twentySeconds += bench_support::TimeFrames(*twenty, 30, kFrame);
+        twoHundredSeconds += bench_support::TimeFrames(*twoHundred, 30, kFrame);
     }
     state.counters["ratio"] = twoHundredSeconds / twentySeconds;
     // The city measured is the one meant: the car still driving, no prop broken.

@@ -2,22 +2,16 @@
 
 #include "app/ContentCheck.h"
 #include "app/GameComponents.h"
+#include "bench/support/BenchEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/SceneManager.h"
 
 namespace {
 
-engine::PlatformOptions Quiet() {
-    engine::PlatformOptions o;
-    o.randomSeed = 1;
-    o.cultureName = "";
-    return o;
-}
-
 // Building the shipped city (scene 2) from its loaded content: the street grid, props, traffic,
 // level runner, race setup and panels, each load replacing the last.
 void BM_LoadCityScene(benchmark::State& state) {
-    engine::Engine e(Quiet());
+    engine::Engine e(bench_support::QuietPlatform());
     citydrive_app::RegisterGameComponents();
     citydrive_app::LoadContent(CITYDRIVE_CONTENT_DIR);
     for (auto _ : state) {
@@ -30,7 +24,7 @@ BENCHMARK(BM_LoadCityScene)->Unit(benchmark::kMillisecond);
 // The same load as a player meets it: the frame that loads the city, then its first frame, where
 // every behaviour starts (the traffic places its cars, the level runner reads the saved request).
 void BM_LoadCitySceneThroughItsFirstFrame(benchmark::State& state) {
-    engine::Engine e(Quiet());
+    engine::Engine e(bench_support::QuietPlatform());
     citydrive_app::RegisterGameComponents();
     citydrive_app::LoadContent(CITYDRIVE_CONTENT_DIR);
     for (auto _ : state) {
@@ -44,7 +38,7 @@ BENCHMARK(BM_LoadCitySceneThroughItsFirstFrame)->Unit(benchmark::kMillisecond);
 // Reading the content files themselves (manifest, templates, scene files) into a fresh engine.
 void BM_LoadContentFiles(benchmark::State& state) {
     for (auto _ : state) {
-        engine::Engine e(Quiet());
+        engine::Engine e(bench_support::QuietPlatform());
         citydrive_app::RegisterGameComponents();
         citydrive_app::LoadContent(CITYDRIVE_CONTENT_DIR);
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchEngine.h"
 #include "bench/support/Ratio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -22,13 +23,6 @@
 namespace {
 
 constexpr int kObjects = 1000;
-
-engine::PlatformOptions Quiet() {
-    engine::PlatformOptions o;
-    o.randomSeed = 1;
-    o.cultureName = "";
-    return o;
-}
 
 // kObjects interface rows, each with a rectangle, a picture, a label, an animator and a button
 // that plays the next row's animation.
@@ -81,7 +75,7 @@ void BM_LoadSceneFile(benchmark::State& state) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "menu.json") << MenuScene();
     {
-        engine::Engine e(Quiet());
+        engine::Engine e(bench_support::QuietPlatform());
         engine::ContentLoader(dir).RegisterScene(0, "FromFile", "menu.json");
         e.scenes().Register(1, "InCode", [](engine::Scene&) { BuildMenuInCode(); });
         bench_support::RunAgainstBaseline(
@@ -102,7 +96,7 @@ BENCHMARK(BM_LoadSceneFile)->UseManualTime()->Unit(benchmark::kMillisecond);
 // Releasing unused assets walks every reflected reference of 10,000 objects; against a plain walk
 // of the same objects' components.
 void BM_UnloadUnused(benchmark::State& state) {
-    engine::Engine e(Quiet());
+    engine::Engine e(bench_support::QuietPlatform());
     e.scenes().Register(0, "Pictures", [](engine::Scene&) {
         for (int i = 0; i < 10 * kObjects; ++i) {
             engine::GameObject& o = engine::GameObject::Create("Picture");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchEngine.h"
 #include "bench/support/Ratio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -23,19 +24,6 @@ namespace {
 
 constexpr int kScreens = 100;  // of each kind
 constexpr double kFrame = 1.0 / 60;
-
-engine::PlatformOptions Quiet() {
-    engine::PlatformOptions o;
-    o.randomSeed = 1;
-    o.cultureName = "";
-    return o;
-}
-
-void LoadScene(engine::Engine& e, engine::SceneFactory build) {
-    e.scenes().Register(0, "Bench", std::move(build));
-    e.scenes().LoadScene(0);
-    e.scenes().RunPendingLoads();
-}
 
 // Every effect that rewrites a label or moves something each frame, kScreens of each, set up so
 // that none of them finishes while measured. The bars are refilled between measured frames.
@@ -84,9 +72,9 @@ void Refill(const std::vector<game::BarLoading*>& bars) {
 // Heap allocations per steady frame with every label effect running (expected 0: the labels are
 // rewritten in place).
 void BM_EffectFrameAllocations(benchmark::State& state) {
-    engine::Engine e(Quiet());
+    engine::Engine e(bench_support::QuietPlatform());
     std::vector<game::BarLoading*> bars;
-    LoadScene(e, [&](engine::Scene&) { bars = BuildEffects(); });
+    bench_support::LoadBenchScene(e, [&](engine::Scene&) { bars = BuildEffects(); });
     for (int i = 0; i < 120; ++i) e.Frame(kFrame);  // every label reaches its working length
     Refill(bars);
     std::uint64_t allocations = 0;
@@ -114,11 +102,11 @@ public:
 };
 
 void BM_EffectFrameAgainstCounters(benchmark::State& state) {
-    engine::Engine effects(Quiet());
+    engine::Engine effects(bench_support::QuietPlatform());
     std::vector<game::BarLoading*> bars;
-    LoadScene(effects, [&](engine::Scene&) { bars = BuildEffects(); });
-    engine::Engine counters(Quiet());
-    LoadScene(counters, [](engine::Scene&) {
+    bench_support::LoadBenchScene(effects, [&](engine::Scene&) { bars = BuildEffects(); });
+    engine::Engine counters(bench_support::QuietPlatform());
+    bench_support::LoadBenchScene(counters, [](engine::Scene&) {
         for (int i = 0; i < 6 * kScreens; ++i) engine::GameObject::Create("c").AddComponent<Counter>();
     });
     std::uint64_t frames = 0;

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchEngine.h"
+#include "bench/support/FrameAllocations.h"
 #include "bench/support/Ratio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -41,24 +42,11 @@ public:
     std::uint64_t ticks = 0;
 };
 
-engine::PlatformOptions Quiet() {
-    engine::PlatformOptions o;
-    o.randomSeed = 1;
-    o.cultureName = "";
-    return o;
-}
-
-void LoadEmpty(engine::Engine& e) {
-    e.scenes().Register(0, "Bench", [](engine::Scene&) {});
-    e.scenes().LoadScene(0);
-    e.scenes().RunPendingLoads();
-}
-
 // Update dispatch to 10,000 trivial components against a plain loop of virtual calls over the
 // same objects.
 void BM_UpdateDispatch(benchmark::State& state) {
-    engine::Engine e(Quiet());
-    LoadEmpty(e);
+    engine::Engine e(bench_support::QuietPlatform());
+    bench_support::LoadBenchScene(e);
     std::vector<engine::Behaviour*> plain;
     for (int i = 0; i < 10000; ++i) plain.push_back(&engine::GameObject::Create("t").AddComponent<Trivial>());
     e.Frame(1.0 / 60);
@@ -73,13 +61,13 @@ BENCHMARK(BM_UpdateDispatch)->UseManualTime();
 
 // A frame with 10,000 components that override nothing, against the same frame without them.
 void BM_IdleComponents(benchmark::State& state) {
-    engine::Engine with(Quiet());
-    LoadEmpty(with);
+    engine::Engine with(bench_support::QuietPlatform());
+    bench_support::LoadBenchScene(with);
     for (int i = 0; i < 100; ++i) engine::GameObject::Create("busy").AddComponent<Trivial>();
     for (int i = 0; i < 10000; ++i) engine::GameObject::Create("idle").AddComponent<Idle>();
     with.Frame(1.0 / 60);
-    engine::Engine without(Quiet());
-    LoadEmpty(without);
+    engine::Engine without(bench_support::QuietPlatform());
+    bench_support::LoadBenchScene(without);
     for (int i = 0; i < 100; ++i) engine::GameObject::Create("busy").AddComponent<Trivial>();
     without.Frame(1.0 / 60);
     // Each frame runs on the engine it belongs to: make that engine current around it.
@@ -89,13 +77,13 @@ void BM_IdleComponents(benchmark::State& state) {
 
 // Sleeping routines that are not due: 10,000 against 1,000.
 void BM_SleepingRoutines(benchmark::State& state) {
-    engine::Engine many(Quiet());
-    LoadEmpty(many);
+    engine::Engine many(bench_support::QuietPlatform());
+    bench_support::LoadBenchScene(many);
     auto& a = engine::GameObject::Create("sleepers").AddComponent<Sleeper>();
     for (int i = 0; i < 10000; ++i) (void)a.StartCoroutine(a.Sleep());
     many.Frame(1.0 / 60);
-    engine::Engine few(Quiet());
-    LoadEmpty(few);
+    engine::Engine few(bench_support::QuietPlatform());
+    bench_support::LoadBenchScene(few);
     auto& b = engine::GameObject::Create("sleepers").AddComponent<Sleeper>();
     for (int i = 0; i < 1000; ++i) (void)b.StartCoroutine(b.Sleep());
     few.Frame(1.0 / 60);
@@ -106,29 +94,22 @@ void BM_SleepingRoutines(benchmark::State& state) {
 // A steady frame of 1,000 updating components with routines and repeating calls: heap
 // allocations per frame (expected 0).
 void BM_SteadyFrameAllocations(benchmark::State& state) {
-    engine::Engine e(Quiet());
-    LoadEmpty(e);
+    engine::Engine e(bench_support::QuietPlatform());
+    bench_support::LoadBenchScene(e);
     for (int i = 0; i < 1000; ++i) {
         auto& s = engine::GameObject::Create("s").AddComponent<Stepper>();
         (void)s.StartCoroutine(i % 2 ? s.Loop() : s.Timed());
         if (i % 10 == 0) s.InvokeRepeating(&Stepper::Tick, "Tick", 0.1, 0.1);
     }
     for (int i = 0; i < 120; ++i) e.Frame(1.0 / 60);  // let every queue reach its working size
-    const std::uint64_t before = bench_support::AllocationCount();
-    std::uint64_t frames = 0;
-    for (auto _ : state) {
-        e.Frame(1.0 / 60);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = benchmark::Counter(
-        static_cast<double>(bench_support::AllocationCount() - before) / static_cast<double>(frames));
+    bench_support::CountFrameAllocations(state, [&] { e.Frame(1.0 / 60); });
 }
 BENCHMARK(BM_SteadyFrameAllocations);
 
 // Starting a routine: allocations per start (the coroutine frame only).
 void BM_StartRoutine(benchmark::State& state) {
-    engine::Engine e(Quiet());
-    LoadEmpty(e);
+    engine::Engine e(bench_support::QuietPlatform());
+    bench_support::LoadBenchScene(e);
     auto& s = engine::GameObject::Create("s").AddComponent<Sleeper>();
     std::vector<engine::RoutineHandle> handles;
     handles.reserve(1000);

@@ -1,9 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <string>
 
-#include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchEngine.h"
 #include "bench/support/Ratio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -21,9 +20,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 
 engine::PlatformOptions Quiet() {
-    engine::PlatformOptions o;
-    o.randomSeed = 1;
-    o.cultureName = "";
+    engine::PlatformOptions o = bench_support::QuietPlatform();
     o.fixedTime = engine::DateTime(2026, 3, 14, 9, 26, 53);
     return o;
 }
@@ -67,8 +64,8 @@ void BuildMenuLabels(engine::Engine& e) {
     e.Frame(kFrame);
 }
 
-// A menu frame with the labels against the same frame of an empty scene, and the heap
-// allocations the labelled frames make (the labels reuse their text buffers: expected 0).
+// A menu frame with the labels against the same frame of an empty scene; allocs_per_call counts
+// the heap allocations of the labelled frames (the labels reuse their text buffers: expected 0).
 void BM_MenuLabelsFrame(benchmark::State& state) {
     engine::Engine empty(Quiet());
     empty.scenes().Register(1, "Empty", [](engine::Scene&) {});
@@ -78,17 +75,8 @@ void BM_MenuLabelsFrame(benchmark::State& state) {
     BuildMenuLabels(menu);
     for (int i = 0; i < 120; ++i) menu.Frame(kFrame);  // past the first countdown ticks
 
-    std::uint64_t allocations = 0;
     bench_support::RunAgainstBaseline(
-        state,
-        [&] {
-            const auto before = bench_support::AllocationCount();
-            menu.Frame(kFrame);
-            allocations += bench_support::AllocationCount() - before;
-        },
-        [&] { empty.Frame(kFrame); });
-    state.counters["allocations_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+        state, [&] { menu.Frame(kFrame); }, [&] { empty.Frame(kFrame); });
 }
 BENCHMARK(BM_MenuLabelsFrame)->UseManualTime()->Iterations(6000);
 

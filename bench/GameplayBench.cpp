@@ -1,8 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
-
-#include "bench/support/AllocationCounter.h"
+#include "bench/support/FrameAllocations.h"
 #include "game/progress/MissionType.h"
 #include "tests/game/gameplay/CityFixture.h"
 #include "tests/support/TestWorld.h"
@@ -36,14 +34,7 @@ void BM_CitySteadyFrameAllocations(benchmark::State& state) {
         state.SkipWithError("no offer is pending");
         return;
     }
-    const std::uint64_t before = bench_support::AllocationCount();
-    std::uint64_t frames = 0;
-    for (auto _ : state) {
-        world.Frame();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = benchmark::Counter(
-        static_cast<double>(bench_support::AllocationCount() - before) / static_cast<double>(frames));
+    bench_support::CountFrameAllocations(state, [&] { world.Frame(); });
     state.SetLabel(play == Play::Mission          ? "mission in the car"
                    : play == Play::OfferCountdown ? "offer counting down, in the car"
                                                   : "free roam on foot");

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/BenchEngine.h"
 #include "bench/support/Ratio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -19,20 +20,11 @@ namespace {
 
 constexpr float kCarStep = 0.005f;  // seconds
 
-engine::PlatformOptions Quiet() {
-    engine::PlatformOptions o;
-    o.randomSeed = 1;
-    o.cultureName = "";
-    return o;
-}
-
 // A ground, `statics` buildings and volumes (half each) on a grid over a 1 km square, and 20 balls
 // rolling and bouncing among them.
 struct City {
-    City(int statics, engine::PhysicsWorld::Broadphase broadphase) : engine(Quiet()) {
-        engine.scenes().Register(0, "Bench", [](engine::Scene&) {});
-        engine.scenes().LoadScene(0);
-        engine.scenes().RunPendingLoads();
+    City(int statics, engine::PhysicsWorld::Broadphase broadphase) : engine(bench_support::QuietPlatform()) {
+        bench_support::LoadBenchScene(engine);
         physics = &engine.GetOrCreateSystem<engine::PhysicsWorld>(broadphase);
         auto& ground = engine::GameObject::Create("ground");
         ground.transform().SetPosition({0, -0.5f, 0});
@@ -96,10 +88,8 @@ void BM_AddBodies(benchmark::State& state) {
     double first = 0;
     double last = 0;
     for (auto _ : state) {
-        auto e = std::make_unique<engine::Engine>(Quiet());
-        e->scenes().Register(0, "Bench", [](engine::Scene&) {});
-        e->scenes().LoadScene(0);
-        e->scenes().RunPendingLoads();
+        auto e = std::make_unique<engine::Engine>(bench_support::QuietPlatform());
+        bench_support::LoadBenchScene(*e);
         auto& physics = engine::PhysicsWorld::Current();
         double all = 0;
         for (int i = 0; i < kBodies; ++i) {

@@ -1,10 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdint>
 #include <memory>
 
-#include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchEngine.h"
+#include "bench/support/FrameAllocations.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -63,20 +62,14 @@ int DrivingCars(engine::Engine& e) {
     return n;
 }
 
-double TimeFrames(engine::Engine& e, int frames) {
-    const auto start = std::chrono::steady_clock::now();
-    e.RunFrames(frames, kFrame);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The cost of 50 cars against fifty times the cost of one, measured side by side.
 void BM_FiftyCarsAgainstFiftyTimesOne(benchmark::State& state) {
     auto one = MakeCity(1);
     auto fifty = MakeCity(50);
     double oneSeconds = 0, fiftySeconds = 0;
     for (auto _ : state) {
-        oneSeconds += TimeFrames(*one, 30);
-        fiftySeconds += TimeFrames(*fifty, 30);
+        oneSeconds += bench_support::TimeFrames(*one, 30, kFrame);
+        fiftySeconds += bench_support::TimeFrames(*fifty, 30, kFrame);
     }
     state.counters["ratio"] = fiftySeconds / (50 * oneSeconds);
     state.counters["driving_of_fifty"] = DrivingCars(*fifty);
@@ -90,14 +83,7 @@ BENCHMARK(BM_FiftyCarsAgainstFiftyTimesOne)->Unit(benchmark::kMillisecond);
 void BM_DrivingFrameAllocations(benchmark::State& state) {
     auto fifty = MakeCity(50);
     fifty->RunFrames(120, kFrame);  // let every buffer reach its working size
-    const std::uint64_t before = bench_support::AllocationCount();
-    std::uint64_t frames = 0;
-    for (auto _ : state) {
-        fifty->Frame(kFrame);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = benchmark::Counter(
-        static_cast<double>(bench_support::AllocationCount() - before) / static_cast<double>(frames));
+    bench_support::CountFrameAllocations(state, [&] { fifty->Frame(kFrame); });
     state.counters["driving"] = DrivingCars(*fifty);
 }
 BENCHMARK(BM_DrivingFrameAllocations)->Unit(benchmark::kMicrosecond);

@@ -23,43 +23,41 @@ void __libc_free(void* p);
 
 namespace {
 
-std::atomic<std::uint64_t> operatorNewCount{0};
-std::atomic<std::uint64_t> mallocCount{0};
-std::atomic<std::uint64_t> bulletCount{0};
+std::atomic<std::uint64_t> allocationCount{0};
 
-void Count(std::atomic<std::uint64_t>& counter) {
-    counter.fetch_add(1, std::memory_order_relaxed);
+void Count() {
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 void* NewOrThrow(std::size_t size) {
-    Count(operatorNewCount);
+    Count();
     if (void* p = __libc_malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 
 void* AlignedNewOrThrow(std::size_t size, std::align_val_t alignment) {
-    Count(operatorNewCount);
+    Count();
     if (void* p = __libc_memalign(static_cast<std::size_t>(alignment), size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 
 void* NewOrNull(std::size_t size) noexcept {
-    Count(operatorNewCount);
+    Count();
     return __libc_malloc(size ? size : 1);
 }
 
 void* AlignedNewOrNull(std::size_t size, std::align_val_t alignment) noexcept {
-    Count(operatorNewCount);
+    Count();
     return __libc_memalign(static_cast<std::size_t>(alignment), size ? size : 1);
 }
 
 void* BulletAlloc(std::size_t size) {
-    Count(bulletCount);
+    Count();
     return __libc_malloc(size);
 }
 
 void* BulletAlignedAlloc(std::size_t size, int alignment) {
-    Count(bulletCount);
+    Count();
     return __libc_memalign(static_cast<std::size_t>(alignment), size);
 }
 
@@ -77,9 +75,8 @@ __attribute__((constructor(101))) void HookBullet() {
 
 namespace bench_support {
 
-Allocations AllocationsSoFar() {
-    return {operatorNewCount.load(std::memory_order_relaxed), mallocCount.load(std::memory_order_relaxed),
-            bulletCount.load(std::memory_order_relaxed)};
+std::uint64_t AllocationCount() {
+    return allocationCount.load(std::memory_order_relaxed);
 }
 
 }  // namespace bench_support
@@ -87,17 +84,17 @@ Allocations AllocationsSoFar() {
 extern "C" {
 
 void* malloc(std::size_t size) noexcept {
-    Count(mallocCount);
+    Count();
     return __libc_malloc(size);
 }
 
 void* calloc(std::size_t count, std::size_t size) noexcept {
-    Count(mallocCount);
+    Count();
     return __libc_calloc(count, size);
 }
 
 void* realloc(void* p, std::size_t size) noexcept {
-    Count(mallocCount);
+    Count();
     return __libc_realloc(p, size);
 }
 
@@ -106,13 +103,13 @@ void free(void* p) noexcept {
 }
 
 void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
-    Count(mallocCount);
+    Count();
     return __libc_memalign(alignment, size);
 }
 
 int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept {
     if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return EINVAL;
-    Count(mallocCount);
+    Count();
     void* p = __libc_memalign(alignment, size);
     if (!p) return ENOMEM;
     *out = p;
@@ -120,17 +117,17 @@ int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept
 }
 
 void* memalign(std::size_t alignment, std::size_t size) noexcept {
-    Count(mallocCount);
+    Count();
     return __libc_memalign(alignment, size);
 }
 
 void* valloc(std::size_t size) noexcept {
-    Count(mallocCount);
+    Count();
     return __libc_valloc(size);
 }
 
 void* pvalloc(std::size_t size) noexcept {
-    Count(mallocCount);
+    Count();
     return __libc_pvalloc(size);
 }
 

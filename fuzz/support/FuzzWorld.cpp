@@ -11,20 +11,13 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "tests/engine/scene/Probe.h"
+#include "tests/support/TestWorld.h"
 
 namespace fuzz {
 
 namespace {
 
 constexpr int FuzzSceneIndex = 9;
-
-engine::PlatformOptions Options() {
-    engine::PlatformOptions o;
-    o.fixedTime = engine::DateTime(2026, 3, 14, 9, 26, 53);
-    o.cultureName = "";
-    o.randomSeed = 1;
-    return o;
-}
 
 }  // namespace
 
@@ -60,7 +53,7 @@ void Fail(std::string_view what) {
     std::abort();
 }
 
-FuzzWorld::FuzzWorld() : engine_(Options()) {
+FuzzWorld::FuzzWorld() : engine_(testing_support::TestWorld::DefaultOptions()) {
     citydrive_app::RegisterGameComponents();
     scene_test::RegisterProbe();
 }

@@ -27,9 +27,9 @@ std::string_view AsText(const std::uint8_t* data, std::size_t size);
 template <class F>
 void ExpectOnlyContentErrors(F&& body);
 
-// A fresh engine for one input: settings in memory, a fixed clock and seed, every component that
-// content may name registered (the engine's, the packages', the game's and the test probe), and
-// the log kept in memory.
+// A fresh engine for one input, started with a test world's options (settings in memory, a fixed
+// clock and seed), every component that content may name registered (the engine's, the
+// packages', the game's and the test probe), and the log kept in memory.
 class FuzzWorld {
 public:
     FuzzWorld();
