@@ -2,6 +2,7 @@
 
 #include "engine/core/Format.h"
 #include "engine/scene/Instantiate.h"
+#include "game/gameplay/BeaconHeight.h"
 #include "game/gameplay/GameManager.h"
 #include "packages/racing/RaceManager.h"
 #include "packages/racing/Racer.h"
@@ -33,8 +34,7 @@ void RacingModeCheckPoint::Update() {
     if (!to) return;
 
     const float distance = engine::Vector3::Distance(to->position(), transform().position());
-    const float d = distance / kDistancePerHeight;  // divided: ten times a bound reads as on it
-    if (d > min && d < max) height = d;
+    height = BeaconHeight(distance, min, max, height);
     if (pos2) {
         pos2->localPosition.y = height;
         if (line) line->SetPosition(1, pos2->position());

@@ -21,7 +21,6 @@ namespace game {
 class RacingModeCheckPoint : public engine::Behaviour {
 public:
     static constexpr std::string_view TypeName = "RacingModeCheckPoint";
-    static constexpr float kDistancePerHeight = 10;  // metres away per metre of beacon
 
     engine::Ref<engine::LineRenderer> line;
     engine::Ref<engine::Transform> pos1;  // foot of the beacon

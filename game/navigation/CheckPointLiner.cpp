@@ -4,6 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/Vector3.h"
+#include "game/gameplay/BeaconHeight.h"
 #include "game/gameplay/GameManager.h"
 
 namespace game {
@@ -41,11 +42,8 @@ void CheckPointLiner::LateUpdate() {
         if (!target) return;
     }
     if (line && pos1) line->SetPosition(0, pos1->position());
-    // Divided, not multiplied by 0.1f: a car at exactly ten times a bound must read as on it.
-    const float d =
-        engine::Vector3::Distance(target->position(), transform().position()) / kDistancePerHeight;
-    // Out of range the beam keeps its last height rather than snapping to the bound.
-    if (d > min && d < max) height = d;
+    height =
+        BeaconHeight(engine::Vector3::Distance(target->position(), transform().position()), min, max, height);
     if (pos2) {
         pos2->localPosition = {0, height, 0};
         if (line) line->SetPosition(1, pos2->position());

@@ -21,8 +21,7 @@ namespace game {
 class CheckPointLiner : public engine::Behaviour {
 public:
     static constexpr std::string_view TypeName = "CheckPointLiner";
-    static constexpr float kDistancePerHeight = 10;  // metres away per metre of beam
-    static constexpr float kWidthPerAlpha = 0.5f;    // metres of beam width at full alpha
+    static constexpr float kWidthPerAlpha = 0.5f;  // metres of beam width at full alpha
 
     engine::Ref<engine::LineRenderer> line;
     engine::Ref<engine::Transform> pos1;
