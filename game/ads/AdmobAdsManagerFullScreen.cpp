@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/platform/Platform.h"
@@ -82,7 +84,9 @@ void AdmobAdsManager::ShowInterstitial() {
     canshow_Admob_AppOpenAd = false;
     mediation.ShowInterstitial(InterstitialAdUnitId);
     engine::SettingsStore& store = engine::Platform::Current().settings;
-    SavedKeys::InterCount.Write(store, SavedKeys::InterCount.Read(store) + 1);
+    // Held at the stored range: an edited store at the limit counts on to 0, not past it.
+    const std::int32_t shown = SavedKeys::InterCount.Read(store);
+    SavedKeys::InterCount.Write(store, shown < std::numeric_limits<std::int32_t>::max() ? shown + 1 : shown);
     if (SavedKeys::InterCount.Read(store) >= 3) SavedKeys::InterCount.Write(store, 0);
 }
 

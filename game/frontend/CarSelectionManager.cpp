@@ -4,12 +4,15 @@
 #include <cmath>
 
 #include "engine/core/Format.h"
+#include "engine/core/SetActive.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
-#include "game/frontend/SetActive.h"
+#include "game/progress/CoinLedger.h"
 #include "game/progress/SavedKeys.h"
 
 namespace game {
+
+using engine::SetActive;
 
 namespace {
 
@@ -111,9 +114,7 @@ void CarSelectionManager::UnlockWithCoins() {
     const CarStats* stats = StatsOf(currentCarIndex);
     if (!stats) return;
     engine::SettingsStore& store = engine::Platform::Current().settings;
-    const int balance = SavedKeys::Cash.Read(store);
-    if (balance < stats->coinPrice) return;
-    SavedKeys::Cash.Write(store, balance - stats->coinPrice);
+    if (!CoinLedger::Spend(store, stats->coinPrice)) return;
     SavedKeys::CarUnlocked.Write(store, currentCarIndex, 1);
     // Finds the car unlocked, selects it and flushes the balance and the unlock with it.
     UpdateCarSelection();

@@ -4,26 +4,20 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/core/SetActive.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"
 #include "game/ads/AdmobAdsManager.h"
 #include "game/effects/LoadingProgress.h"
-#include "game/frontend/SetActive.h"
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/StoreAddress.h"
+#include "game/progress/CoinLedger.h"
 #include "game/progress/SavedKeys.h"
 
 namespace game {
 
-namespace {
-
-bool IsActiveSelf(const engine::Ref<engine::GameObject>& object) {
-    const engine::GameObject* o = object.get();
-    return o && o->activeSelf();
-}
-
-}  // namespace
+using engine::SetActive;
 
 void MainMenuManager::Reflect(engine::Reflector<MainMenuManager>& r) {
     r.Field("mainPanel", &MainMenuManager::mainPanel)
@@ -68,7 +62,7 @@ void MainMenuManager::ShowMainPanel() {
 }
 
 void MainMenuManager::UpdateCarsVisibility() {
-    SetActive(cars, IsActiveSelf(mainPanel) || IsActiveSelf(carSelectionPanel));
+    SetActive(cars, engine::IsActiveSelf(mainPanel) || engine::IsActiveSelf(carSelectionPanel));
 }
 
 void MainMenuManager::GotoModePanel() {
@@ -145,14 +139,14 @@ void MainMenuManager::LoadLevel() {
 void MainMenuManager::OnClickRewardedVideo(int reward) {
     AdmobAdsManager* ads = AdmobAdsManager::Instance.get();
     if (!ads) return;
-    ads->ShowRewardedVideo([self = engine::Ref<MainMenuManager>(this), reward] {
-        if (MainMenuManager* menu = self.get()) menu->RewardGranted(reward);
-    });
+    // The reward may be earned after the menu is gone (the city loaded while the video showed);
+    // the coins are still the player's, so the callback needs nothing of the menu.
+    ads->ShowRewardedVideo(
+        [reward] { CoinLedger::Add(engine::Platform::Current().settings, reward, CoinSource::Videos); });
 }
 
 void MainMenuManager::RewardGranted(int amount) {
-    engine::SettingsStore& store = engine::Platform::Current().settings;
-    SavedKeys::Cash.Write(store, SavedKeys::Cash.Read(store) + amount);
+    CoinLedger::Add(engine::Platform::Current().settings, amount, CoinSource::Other);
 }
 
 void MainMenuManager::PlayButtonClick() {

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/core/SetActive.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"
 #include "game/ads/AdmobAdsManager.h"
 #include "game/effects/LoadingProgress.h"
-#include "game/frontend/SetActive.h"
 #include "game/progress/SavedKeys.h"
 
 namespace game {
+
+using engine::SetActive;
 
 namespace {
 

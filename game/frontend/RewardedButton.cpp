@@ -1,5 +1,6 @@
 #include "game/frontend/RewardedButton.h"
 
+#include "engine/core/SetActive.h"
 #include "game/ads/AdmobAdsManager.h"
 #include "game/ads/CallWhileAlive.h"
 #include "game/frontend/RewardedButtonManager.h"
@@ -45,7 +46,7 @@ void RewardedButton::UpdateButtonVisual() {
     Show(tickImage, completed);
     Show(lockImage, !completed);
     Show(selectorRing, current);
-    if (engine::GameObject* highlight = currentHighlightObject.get()) highlight->SetActive(current);
+    engine::SetActive(currentHighlightObject, current);
     if (engine::Image* background = buttonImage.get())
         background->sprite = completed ? unlockedSprite : current ? currentSprite : lockedSprite;
 }

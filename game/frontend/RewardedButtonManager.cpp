@@ -8,6 +8,7 @@
 #include "engine/platform/Platform.h"
 #include "game/frontend/ClaimExpiry.h"
 #include "game/frontend/RewardedButton.h"
+#include "game/progress/CoinLedger.h"
 
 namespace game {
 
@@ -109,8 +110,10 @@ void RewardedButtonManager::CompleteReward(int index) {
     SavedKeys::ButtonUnlocked.Write(store, index, 1);
     SavedKeys::ButtonUnlockTime.Write(store, index, engine::Platform::Current().culture.FormatGeneral(Now()));
     store.Save();
-    // The balance rides on the next flush, whoever makes it.
-    SavedKeys::Cash.Write(store, SavedKeys::Cash.Read(store) + amount);
+    CoinLedger::Add(store, amount, CoinSource::Ladder);
+    // Flushed again at once: a kill before the next flush would keep the step claimed and lose
+    // its coins, and the next run would go on from the next step.
+    store.Save();
 
     engine::Time::SetTimeScale(1);
     engine::Log::Info("User received reward: " + engine::Format::Int(amount));

@@ -130,8 +130,6 @@ private:
                                   const engine::Ref<engine::Text>& reward);
     void EndLevel(const engine::Ref<engine::GameObject>& panel, const char* logLine);
     void ReloadCity();
-    // Balance + amount under "Cash", without a flush.
-    static void AddToCash(std::int32_t amount);
     void ShowInterstitialIfAds();
     void HideAdaptiveBannerIfAds();
     // The pause panel is open and an ad manager exists: show the medium banner.

@@ -1,11 +1,8 @@
-#include <algorithm>
-#include <limits>
-
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "game/ads/AdmobAdsManager.h"
 #include "game/gameplay/GameManager.h"
-#include "game/progress/SavedKeys.h"
+#include "game/progress/CoinLedger.h"
 
 namespace game {
 
@@ -64,26 +61,13 @@ void GameManager::OnClickRewardedVideo(std::int32_t reward) {
     AdmobAdsManager* ads = AdmobAdsManager::Instance.get();
     if (!ads) return;
     // The reward may be earned after this manager is gone (the city reloaded while the video
-    // showed); the coins are still the player's.
-    ads->ShowRewardedVideo([self = engine::Ref<GameManager>(this), reward] {
-        if (self)
-            self->RewardGranted(reward);
-        else
-            AddToCash(reward);
-    });
+    // showed); the coins are still the player's, so the callback needs nothing of the manager.
+    ads->ShowRewardedVideo(
+        [reward] { CoinLedger::Add(engine::Platform::Current().settings, reward, CoinSource::Videos); });
 }
 
 void GameManager::RewardGranted(std::int32_t amount) {
-    AddToCash(amount);
-}
-
-void GameManager::AddToCash(std::int32_t amount) {
-    engine::SettingsStore& store = engine::Platform::Current().settings;
-    // Summed wide and held to the stored range, so a huge grant cannot wrap the balance around.
-    const std::int64_t sum = std::int64_t{SavedKeys::Cash.Read(store)} + amount;
-    SavedKeys::Cash.Write(
-        store, static_cast<std::int32_t>(std::clamp<std::int64_t>(
-                   sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
+    CoinLedger::Add(engine::Platform::Current().settings, amount, CoinSource::Levels);
 }
 
 void GameManager::ShowInterstitialIfAds() {

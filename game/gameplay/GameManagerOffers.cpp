@@ -1,3 +1,4 @@
+#include "engine/core/SetActive.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "game/gameplay/GameManager.h"
@@ -6,12 +7,6 @@
 #include "game/progress/SavedKeys.h"
 
 namespace game {
-
-namespace {
-bool IsShown(const engine::Ref<engine::GameObject>& panel) {
-    return panel && panel->activeInHierarchy();
-}
-}  // namespace
 
 void GameManager::LoadMissionQueue() {
     missionQueue.clear();
@@ -40,8 +35,10 @@ engine::Routine GameManager::AutoMissionRoutine() {
 
 void GameManager::ShowAutoMissionPanel() {
     // The failure panel does not hold an offer back.
-    if (IsShown(autoMissionPanel) || IsShown(missionPanel) || IsShown(levelCompletePanel) ||
-        IsShown(pausePanel) || IsShown(loadingPanel))
+    using engine::IsActiveInHierarchy;
+    if (IsActiveInHierarchy(autoMissionPanel) || IsActiveInHierarchy(missionPanel) ||
+        IsActiveInHierarchy(levelCompletePanel) || IsActiveInHierarchy(pausePanel) ||
+        IsActiveInHierarchy(loadingPanel))
         return;
     if (missions.empty()) return;
     isAutoMissionShowing = true;

@@ -73,7 +73,7 @@ TEST_F(FullScreenAdsTest, InterCountRunsOneTwoZeroOverSuccessiveShows) {
         int after;
     };
     LaunchLoaded();
-    for (const Case c : {Case{0, 1}, Case{1, 2}, Case{2, 0}, Case{7, 0}}) {
+    for (const Case c : {Case{0, 1}, Case{1, 2}, Case{2, 0}, Case{7, 0}, Case{2147483647, 0}}) {
         InterCount.Write(store(), c.stored);
         ASSERT_TRUE(world.RunUntil([&] { return InterstitialReady(); }, 3));
         manager->ShowInterstitial();

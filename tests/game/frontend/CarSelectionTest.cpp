@@ -146,6 +146,14 @@ TEST_F(CarSelectionTest, ABalanceEqualToThePriceUnlocksTheCarLeavesZeroAndIsFlus
     }
 }
 
+TEST_F(CarSelectionTest, ABalanceAtTheLimitPaysThePriceLikeAnyOther) {
+    Open([](engine::SettingsStore& s) { s.SetInt("Cash", 2147483647); });
+    manager->NextCar();
+    manager->UnlockWithCoins();
+    EXPECT_EQ(store().GetInt("Cash"), 2147483647 - 300);
+    EXPECT_EQ(store().GetInt("CarUnlocked_1"), 1);
+}
+
 TEST_F(CarSelectionTest, TooFewCoinsChangeNothing) {
     Open([](engine::SettingsStore& s) { s.SetInt("Cash", 299); });
     manager->NextCar();

@@ -230,6 +230,41 @@ TEST_F(MainMenuTest, ARewardedVideoWatchedToTheEndGrantsItsCoinsWithoutAFlush) {
     EXPECT_EQ(OnDisk().GetInt("Cash"), 40);
 }
 
+// The menu goes while the video plays (its loading display ran out): the reward is still paid.
+TEST_F(MainMenuTest, ARewardEarnedAfterTheMenuIsGoneStillReachesTheBalance) {
+    OpenMenu();
+    world.platform().settings.SetInt("Cash", 40);
+    ASSERT_TRUE(world.RunUntil(
+        [this] { return packages::ads::MediationSdk::Current().IsRewardedAdReady(ads->RewardedAdUnitId); },
+        30));
+    menu->OnClickRewardedVideo(150);
+    world.Frames(5);
+    world.engine().scenes().LoadScene(AdTestWorld::kCityScene);
+    world.Frame();
+    ASSERT_EQ(GameObject::Find("Menu"), nullptr);
+    world.network().WatchToEnd();
+    world.RunFor(1);
+    EXPECT_EQ(world.platform().settings.GetInt("Cash"), 190);
+}
+
+TEST_F(MainMenuTest, GrantsOnABalanceNearTheLimitStopAtTheLimit) {
+    OpenMenu();
+    engine::SettingsStore& store = world.platform().settings;
+    store.SetInt("Cash", 2147483600);
+    menu->RewardGranted(100);
+    EXPECT_EQ(store.GetInt("Cash"), 2147483647);
+
+    store.SetInt("Cash", 2147483600);
+    ASSERT_TRUE(world.RunUntil(
+        [this] { return packages::ads::MediationSdk::Current().IsRewardedAdReady(ads->RewardedAdUnitId); },
+        30));
+    menu->OnClickRewardedVideo(100);
+    world.Frames(5);
+    world.network().WatchToEnd();
+    world.RunFor(1);
+    EXPECT_EQ(store.GetInt("Cash"), 2147483647);
+}
+
 TEST_F(MainMenuTest, LoadLevelHidesTheCarsAtOnceAndShowsTenSecondsOfGameTimeBeforeTheCity) {
     OpenMenu();
     world.Frame(0.25);  // the click's frame lasts a quarter second

@@ -178,15 +178,23 @@ TEST_F(RewardLadderTest, AClaimPaysTheStepStoresItsMomentFlushedAndMakesTheNextS
     EXPECT_EQ(ladder->GetCurrentRewardIndex(), 1);
     EXPECT_EQ(ladder->GetUnlockTime(0), DateTime(2026, 3, 14, 9, 26, 53));
 
-    // The claim is flushed before the coins are added: the file holds the claim and the old balance.
+    // A kill right after the claim: the file as it is holds the claim and its coins together.
     engine::SettingsStore disk = OnDisk();
     EXPECT_EQ(disk.GetInt("ButtonUnlocked_0"), 1);
     EXPECT_EQ(disk.GetString("ButtonUnlockTime_0"), "03/14/2026 09:26:53");
-    EXPECT_EQ(disk.GetInt("Cash"), 20);
+    EXPECT_EQ(disk.GetInt("Cash"), 70);
 
     world.platform().clock.Advance(TimeSpan(0, 0, 1));
     Tick();
     EXPECT_EQ(Label(), "Expires in: 23:59:59");
+}
+
+TEST_F(RewardLadderTest, AClaimOnABalanceNearTheLimitStopsAtTheLimitOnDiskToo) {
+    store().SetInt("Cash", 2147483600);
+    Open();
+    ladder->CompleteReward(1);  // 100 coins
+    EXPECT_EQ(store().GetInt("Cash"), 2147483647);
+    EXPECT_EQ(OnDisk().GetInt("Cash"), 2147483647);
 }
 
 TEST_F(RewardLadderTest, TheLabelCountsDownTheLatestClaimEverySecondOfGameTime) {

@@ -205,6 +205,15 @@ TEST_F(AdHooks, ARewardEarnedAfterTheCityWasReloadedStillReachesTheBalance) {
     EXPECT_EQ(keys::Cash.Read(store), 170);
 }
 
+TEST_F(AdHooks, AVideoRewardOnABalanceNearTheLimitStopsAtTheLimit) {
+    Launch(NoOffers());
+    keys::Cash.Write(store, 2147483600);
+    ASSERT_EQ(ClickRewardedVideo(150), packages::ads::AdFormat::Rewarded);
+    world.network().WatchToEnd();
+    world.RunFor(1);
+    EXPECT_EQ(keys::Cash.Read(store), std::numeric_limits<std::int32_t>::max());
+}
+
 TEST_F(AdHooks, AGrantIsHeldToTheRangeOfTheStoredBalance) {
     struct Case {
         std::int32_t balance;
