@@ -1,19 +1,12 @@
 #include "app/Autopilot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <limits>
-#include <string_view>
+#include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
 #include "engine/platform/Platform.h"
-#include "engine/scene/Instantiate.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/ui/Button.h"
-#include "game/frontend/CarSelectionManager.h"
-#include "game/gameplay/GameManager.h"
-#include "game/gameplay/MissionCheckpoint.h"
 #include "packages/ads/SimulatedAdNetwork.h"
 #include "packages/vehicle/VehicleController.h"
 
@@ -21,7 +14,10 @@ namespace citydrive_app {
 
 namespace {
 
+using game::PlayPanel;
+
 constexpr double kPressInterval = 1.5;  // real seconds between two presses
+constexpr double kWaitForEffect = 3;    // real seconds a press that changed nothing is waited on
 constexpr double kHoldFor = 0.5;        // real seconds a drive input lasts unless renewed
 constexpr float kCruiseSpeed = 40;      // kilometres per hour
 constexpr float kTurnSpeed = 15;        // kilometres per hour with the wheel at full lock
@@ -29,6 +25,9 @@ constexpr float kReached = 8;           // metres from a corner that count as th
 constexpr float kStuckSpeed = 1;        // kilometres per hour below which a driven car is held
 constexpr double kStuckFor = 3;         // real seconds held before backing off
 constexpr double kReverseFor = 1.5;     // real seconds of backing off
+constexpr double kBackOffsApart = 10;   // real seconds: a second back-off sooner asks for a reset
+constexpr float kFlippedUp = 0.3f;      // the car's up axis below this height reads as overturned
+constexpr double kFlippedFor = 2;       // real seconds overturned before a reset
 
 // The kinds the levels panel offers, by the button that picks each; free roam's own kind is
 // started from its start point in the city.
@@ -43,17 +42,21 @@ constexpr KindButton kKindButtons[] = {{game::MissionType::MegaRamp, "MegaRampBu
 constexpr game::MissionType kFreeRoamKind = game::MissionType::Parkour;
 
 constexpr int kLevelsPerCityVisit = 3;  // once every kind is done, then back to the menu
-constexpr int kLadderTries = 20;        // presses of one ladder step with no video in between
+constexpr int kLadderTries = 6;         // presses of one ladder step with no video in between
 
-// In the city, the buttons of the panels that interrupt play, in the order a player would take
-// them (the level-complete panel, the offer and the pause panel are handled on their own).
+// In the city, the controls of the panels that interrupt play, in the order a player would take
+// them (the level-end panel, the offer and the pause panel are handled on their own).
 constexpr std::string_view kCityButtons[] = {"RestartButton", "StartMissionButton", "ResumeButton",
                                              "EnterCarButton", "RaceExitButton"};
 
-bool Pressable(std::string_view name) {
-    engine::GameObject* o = engine::GameObject::Find(name);
-    auto* button = o ? o->GetComponent<engine::Button>() : nullptr;
-    return button && button->IsInteractable();
+// The ladder's step controls, named once.
+const std::array<std::string, 16>& LadderSteps() {
+    static const std::array<std::string, 16> names = [] {
+        std::array<std::string, 16> out;
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = "LadderStep" + std::to_string(i);
+        return out;
+    }();
+    return names;
 }
 
 // Inputs in steps of 1/64, so a recording writes short exact numbers.
@@ -61,76 +64,45 @@ float Quantized(float value) {
     return std::round(value * 64.0f) / 64.0f;
 }
 
-packages::vehicle::VehicleController* PlayerCar() {
-    packages::vehicle::VehicleController* found = nullptr;
-    engine::ForEachGameObject([&](engine::GameObject& o) {
-        auto* car = o.GetComponent<packages::vehicle::VehicleController>();
-        if (car && car->enabled() && car->playerControl && !car->program && o.CompareTag("Player"))
-            found = car;
-        return found == nullptr;
-    });
-    return found;
-}
-
-// Where the nearest active object that `wanted` accepts stands. The search state sits behind one
-// pointer, so the visitor is stored without a heap allocation on each frame's search.
-template <class Wanted>
-std::optional<engine::Vector3> Nearest(engine::Vector3 from, const Wanted& wanted) {
-    struct Search {
-        engine::Vector3 from;
-        const Wanted& wanted;
-        std::optional<engine::Vector3> best;
-        float bestDistance = std::numeric_limits<float>::max();
-    } search{from, wanted, std::nullopt};
-    engine::ForEachGameObject([&search](engine::GameObject& o) {
-        if (!search.wanted(o)) return true;
-        const engine::Vector3 at = o.transform().position();
-        if (const float d = (at - search.from).magnitude(); d < search.bestDistance) {
-            search.bestDistance = d;
-            search.best = at;
-        }
-        return true;
-    });
-    return search.best;
-}
-
-// A checkpoint or finish of the level in play, nearest first.
-std::optional<engine::Vector3> LevelTarget(engine::Vector3 from) {
-    for (std::string_view tag : {"CheckPoint", "LevelComplete"})
-        if (const auto at = Nearest(from, [tag](const engine::GameObject& o) { return o.CompareTag(tag); }))
-            return at;
-    return std::nullopt;
-}
-
-bool PanelShown(const engine::Ref<engine::GameObject>& panel) {
-    return panel && panel->activeInHierarchy();
+std::int64_t CoinsSeen(const game::CoinsEarned& coins) {
+    return coins.levels + coins.videos + coins.ladder + coins.other - coins.spent;
 }
 
 }  // namespace
 
+Autopilot::Seen Autopilot::Look() const {
+    return {view_.sceneLoads(),    view_.panel(),        view_.control(),
+            view_.missionInPlay(), view_.offerPending(), CoinsSeen(view_.coinsEarned()),
+            view_.garageCar()};
+}
+
 void Autopilot::Step(double now, const Act& act) {
-    watcher_.Observe();
     if (engine::Platform::Current().application.isPaused()) return;
     if (packages::ads::SimulatedAdNetwork::Current().IsShowingFullScreenAd()) {
         ladderTries_ = 0;  // the ladder's video came
         return;
     }
-    const int scene = engine::Scenes().activeBuildIndex();
-    if (scene != scene_) {
-        scene_ = scene;
+    if (!started_ || view_.sceneLoads() != loads_) {
+        started_ = true;
+        loads_ = view_.sceneLoads();
         levelsThisVisit_ = 0;
         watchedVideo_ = false;
         leaving_ = false;
         ladderStep_.clear();
         ladderTries_ = 0;
-        if (scene == 1) {
+        if (view_.scene() == game::PlayScene::Menu) {
             ++menuVisits_;
             carsLeft_ = -1;
         }
         nextPress_ = now + kPressInterval;  // a player looks at a new screen before pressing
     }
-    if (now + kTimeTolerance >= nextPress_) {
-        if (const auto name = NextPress(scene)) {
+    if (view_.panel() != PlayPanel::LevelComplete) levelPaid_ = triedDouble_ = false;
+    // A press is waited on until what it does shows, or for a while when nothing does.
+    if (waitingFor_ && (now + kTimeTolerance >= waitUntil_ || Look() != *waitingFor_)) waitingFor_.reset();
+    if (!waitingFor_ && now + kTimeTolerance >= nextPress_) {
+        if (const auto name = NextPress()) {
+            waitingFor_ = Look();
+            waitUntil_ = now + kWaitForEffect;
             ScriptAction press;
             press.kind = ActionKind::Press;
             press.name = *name;
@@ -145,65 +117,88 @@ game::MissionType Autopilot::WantedKind() const {
     for (const KindButton& kind : kKindButtons)
         if (!Done(kind.type)) return kind.type;
     if (!Done(kFreeRoamKind)) return kFreeRoamKind;
-    return kKindButtons[(menuVisits_ - 1) % std::size(kKindButtons)].type;
+    return kKindButtons[static_cast<std::size_t>(std::max(menuVisits_ - 1, 0)) % std::size(kKindButtons)]
+        .type;
 }
 
-std::optional<std::string> Autopilot::NextPress(int scene) {
-    if (Pressable("AcceptButton")) return "AcceptButton";
-    if (scene == 1) return MenuPress();
-    return CityPress();
-}
-
-std::optional<std::string> Autopilot::CityPress() {
-    const game::GameManager* game = game::GameManager::Instance.get();
-    if (Pressable("NextMissionButton")) {
-        // Once per finished level: a rewarded video for the bonus, then on: back to the menu for
-        // a kind not yet done, else the next level of this one for a while.
-        if (!watchedVideo_ && Pressable("DoubleCoinsButton")) {
-            watchedVideo_ = true;
-            return "DoubleCoinsButton";
-        }
-        watchedVideo_ = false;
-        const bool more = watcher_.allKindsDone() && ++levelsThisVisit_ < kLevelsPerCityVisit;
-        return more ? "NextMissionButton" : "HomeButton";
-    }
-    if (Pressable("AcceptOfferButton") && game && game->isAutoMissionShowing) {
-        const auto index = static_cast<std::size_t>(game->currentMissionIndex);
-        const bool wanted = index >= game->missions.size() || Worth(game->missions[index].missionType);
-        return wanted ? "AcceptOfferButton" : "DeclineOfferButton";
-    }
-    if (leaving_ && Pressable("PauseHomeButton")) return "PauseHomeButton";
-    for (std::string_view name : kCityButtons)
-        if (Pressable(name)) return std::string(name);
-    // Free roam with no start point worth driving to (they stay hidden after a mission until the
-    // city reloads): back to the menu through the pause panel.
-    if (game && !game->isMissionRunning && !PanelShown(game->pausePanel) && Pressable("PauseButton")) {
-        if (!WorthyStartPoint({})) {
-            leaving_ = true;
-            return "PauseButton";
-        }
+std::optional<std::string_view> Autopilot::NextPress() {
+    if (view_.CanPress("AcceptButton")) return "AcceptButton";
+    switch (view_.scene()) {
+        case game::PlayScene::Menu:
+            return MenuPress();
+        case game::PlayScene::City:
+            return CityPress();
+        case game::PlayScene::Splash:
+        case game::PlayScene::None:
+            break;
     }
     return std::nullopt;
 }
 
-std::optional<std::string> Autopilot::MenuPress() {
+std::optional<std::string_view> Autopilot::LevelEndPress() {
+    // Once per finished level: its coins, doubled by a rewarded video when one comes, else
+    // collected as they are; then on: back to the menu for a kind not yet done, else the next
+    // level of this one for a while.
+    if (!levelPaid_) {
+        if (!triedDouble_ && view_.CanPress("DoubleCoinsButton")) {
+            triedDouble_ = true;
+            videoCoinsAtDouble_ = view_.coinsEarned().videos;
+            return "DoubleCoinsButton";
+        }
+        levelPaid_ = triedDouble_ && view_.coinsEarned().videos > videoCoinsAtDouble_;
+        if (!levelPaid_ && view_.CanPress("CollectButton")) {
+            levelPaid_ = true;
+            return "CollectButton";
+        }
+        levelPaid_ = true;
+    }
+    if (!view_.CanPress("NextMissionButton")) return std::nullopt;
+    const bool more = watcher_.allKindsDone() && ++levelsThisVisit_ < kLevelsPerCityVisit;
+    return more ? "NextMissionButton" : "HomeButton";
+}
+
+std::optional<std::string_view> Autopilot::CityPress() {
+    const PlayPanel panel = view_.panel();
+    if (panel == PlayPanel::LevelComplete) return LevelEndPress();
+    if (panel == PlayPanel::Offer && view_.CanPress("AcceptOfferButton")) {
+        const auto kind = view_.offeredKind();
+        return !kind || Worth(*kind) ? "AcceptOfferButton" : "DeclineOfferButton";
+    }
+    if (leaving_ && view_.CanPress("PauseHomeButton")) return "PauseHomeButton";
+    for (std::string_view name : kCityButtons)
+        if (view_.CanPress(name)) return name;
+    if (panel != PlayPanel::None) return std::nullopt;
+    if (wantsReset_ && view_.CanPress("ResetCarButton")) {
+        wantsReset_ = false;
+        return "ResetCarButton";
+    }
+    // Free roam with no start point worth driving to (they stay hidden after a mission until the
+    // city reloads): back to the menu through the pause panel.
+    if (!view_.missionInPlay() && view_.CanPress("PauseButton") && !WorthyStartPoint({})) {
+        leaving_ = true;
+        return "PauseButton";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string_view> Autopilot::MenuPress() {
+    const PlayPanel panel = view_.panel();
+    // The city is on its way: nothing here does anything a player would want now.
+    if (panel == PlayPanel::MenuLoading) return std::nullopt;
     // The first step open on the ladder; one whose video does not come (no network, no ad to
     // show) is left after a few tries for the rest of this visit, as a player would.
-    for (int step = 0; step < 16 && ladderTries_ < kLadderTries; ++step) {
-        const std::string name = "LadderStep" + std::to_string(step);
-        if (!Pressable(name)) continue;
+    for (const std::string& name : LadderSteps()) {
+        if (ladderTries_ >= kLadderTries) break;
+        if (!view_.CanPress(name)) continue;
         ladderTries_ = name == ladderStep_ ? ladderTries_ + 1 : 1;
         ladderStep_ = name;
         if (ladderTries_ < kLadderTries) return name;
         break;
     }
-    if (const engine::GameObject* garage = engine::GameObject::Find("CarSelectionPanel")) {
+    if (panel == PlayPanel::Garage) {
         // Each car once: try to buy it when it is locked (the price decides), then the next one.
-        if (carsLeft_ < 0) {
-            const auto* selection = garage->GetComponentInChildren<game::CarSelectionManager>();
-            carsLeft_ = selection ? static_cast<int>(selection->cars.size()) : 1;
-        }
-        if (!triedUnlock_ && Pressable("UnlockCarButton")) {
+        if (carsLeft_ < 0) carsLeft_ = std::max(view_.garageCars(), 1);
+        if (!triedUnlock_ && view_.CanPress("UnlockCarButton")) {
             triedUnlock_ = true;
             return "UnlockCarButton";
         }
@@ -215,31 +210,28 @@ std::optional<std::string> Autopilot::MenuPress() {
         carsLeft_ = 0;
         return "GarageBackButton";
     }
-    if (Pressable("FreeCoinsButton") && !watchedVideo_) {
+    if (view_.CanPress("FreeCoinsButton") && !watchedVideo_) {
         watchedVideo_ = true;
         return "FreeCoinsButton";
     }
-    if (Pressable("GarageButton") && carsLeft_ < 0) {
+    if (view_.CanPress("GarageButton") && carsLeft_ < 0) {
         triedUnlock_ = false;
         return "GarageButton";
     }
-    if (Pressable("PlayButton")) return "PlayButton";
+    if (view_.CanPress("PlayButton")) return "PlayButton";
     const game::MissionType kind = WantedKind();
     if (kind == kFreeRoamKind) {
-        if (Pressable("FreeRoamButton")) return "FreeRoamButton";
+        if (view_.CanPress("FreeRoamButton")) return "FreeRoamButton";
         return std::nullopt;
     }
-    if (Pressable("MissionsButton")) return "MissionsButton";
+    if (view_.CanPress("MissionsButton")) return "MissionsButton";
     for (const KindButton& button : kKindButtons)
-        if (button.type == kind && Pressable(button.button)) return std::string(button.button);
+        if (button.type == kind && view_.CanPress(button.button)) return button.button;
     return std::nullopt;
 }
 
 std::optional<engine::Vector3> Autopilot::WorthyStartPoint(engine::Vector3 from) const {
-    return Nearest(from, [this](const engine::GameObject& o) {
-        const auto* point = o.GetComponent<game::MissionCheckpoint>();
-        return point && Worth(point->missionType);
-    });
+    return view_.NearestStartPoint(from, [this](game::MissionType type) { return Worth(type); });
 }
 
 std::optional<engine::Vector3> Autopilot::FreeRoamAim(const engine::Transform& body) {
@@ -260,24 +252,34 @@ std::optional<engine::Vector3> Autopilot::FreeRoamAim(const engine::Transform& b
 }
 
 void Autopilot::Drive(double now, const Act& act) {
-    packages::vehicle::VehicleController* car = PlayerCar();
-    if (!car) return;
+    packages::vehicle::VehicleController* car = view_.playerCar();
+    if (!car || !car->enabled() || !car->playerControl || car->program) return;
     const engine::Transform& body = car->transform();
-    std::optional<engine::Vector3> target = LevelTarget(body.position());
-    const game::GameManager* game = game::GameManager::Instance.get();
-    if (target || !game || game->isMissionRunning) cornerFor_.reset();
-    if (!target && game && !game->isMissionRunning) target = FreeRoamAim(body);
+    std::optional<engine::Vector3> target = view_.nextTarget();
+    const bool freeRoam = view_.scene() == game::PlayScene::City && !view_.missionInPlay();
+    if (target || !freeRoam) cornerFor_.reset();
+    if (!target && freeRoam) target = FreeRoamAim(body);
     ScriptAction drive;
     drive.kind = ActionKind::Drive;
     drive.duration = kHoldFor;
     const float speed = car->speed();
-    // Held against a wall: back off with the wheel the other way for a moment, as a player would.
+    // On its roof or side for a while: the reset control puts it back on its wheels.
+    if (body.up().y < kFlippedUp) {
+        if (flippedSince_ < 0) flippedSince_ = now;
+        if (now - flippedSince_ > kFlippedFor) wantsReset_ = true;
+    } else {
+        flippedSince_ = -1;
+    }
+    // Held against a wall: back off with the wheel the other way for a moment, as a player would;
+    // held again soon after, the reset control frees it.
     if (target && !leaving_ && std::abs(speed) < kStuckSpeed) {
         if (stuckSince_ < 0) stuckSince_ = now;
     } else if (now >= reverseUntil_) {
         stuckSince_ = -1;
     }
     if (stuckSince_ >= 0 && now - stuckSince_ > kStuckFor && now >= reverseUntil_) {
+        if (lastBackOff_ >= 0 && now - lastBackOff_ < kBackOffsApart) wantsReset_ = true;
+        lastBackOff_ = now;
         reverseUntil_ = now + kReverseFor;
         stuckSince_ = -1;
     }

@@ -24,6 +24,7 @@
 #include "engine/core/Format.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"
+#include "game/gameplay/PlayView.h"
 #include "packages/ads/SimulatedAdNetwork.h"
 
 namespace citydrive_app {
@@ -102,7 +103,8 @@ struct Played {
 Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, ScriptRecorder& recorder,
             TimedLog& log) {
     Played run;
-    std::size_t errorsBeforeTeardown = 0;
+    // Outlives the engine: its last save comes while the engine goes.
+    engine::Subscription saves;
     {
         engine::Engine engine(PlatformFor(options));
         RegisterGameComponents();
@@ -115,14 +117,20 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
         auto& network = engine.GetOrCreateSystem<packages::ads::SimulatedAdNetwork>(adConfig);
         ActionPlayer player(engine, options.clock);
 
+        // Every save the engine makes, the last one after the scenes are gone included.
+        saves = platform.settings.OnSave([&run](bool saved) { run.saved = saved; });
+
         LoadContent(options.contentFolder);
         engine.scenes().LoadScene(0);
         engine.Frame(0);  // the load happens at the end of the first frame
         log.Flush(engine.time());
         run.sceneBuilt = engine.scenes().activeBuildIndex() == 0;
 
+        // The run's one look at the game: the view of play, and the watcher that counts from it.
+        game::PlayView view;
         PlayWatcher watcher;
-        Autopilot autopilot;
+        view.Update();
+        Autopilot autopilot(view, watcher);
         // Times are whole frames over the rate, not sums of deltas, so a recording writes them short.
         constexpr int kFramesPerSecond = 60;
         const double frame = 1.0 / kFramesPerSecond;
@@ -167,7 +175,8 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
             }
             now = static_cast<double>(++tick) / kFramesPerSecond;
             log.Flush(engine.time());
-            watcher.Observe();
+            view.Update();
+            watcher.Observe(view);
         }
         // However the run ended, its recording ends with the quit that ends it.
         if (!platform.application.quitRequested()) {
@@ -182,8 +191,8 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
         if (run.sceneBuilt) {
             platform.application.Quit();  // saves the settings
             log.Flush(engine.time());
-            // A failed save leaves the store unsaved, so this tries once more and says how it went.
-            run.saved = platform.settings.Save();
+            // A failed save leaves the store unsaved, so this tries once more.
+            platform.settings.Save();
             log.Flush(engine.time());
         }
         CaptureScene(run.state);
@@ -192,12 +201,11 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
             run.figures.missionsThisRun[i] = watcher.missionsStarted(static_cast<game::MissionType>(i));
         }
         run.figures.ads = CountAds(network);
+        run.figures.coins = view.coinsEarned();
         run.lastTime = engine.time();
-        errorsBeforeTeardown = log.errorCount();
     }
     // The engine saved once more after its scenes went away (what they wrote while going).
     log.Flush(run.lastTime);
-    if (log.SawErrorSince(errorsBeforeTeardown, "Settings file", "could not be saved")) run.saved = false;
     return run;
 }
 

@@ -5,15 +5,20 @@
 
 #include "game/progress/MissionType.h"
 
+namespace game {
+class PlayView;
+}
+
 namespace citydrive_app {
 
-// Follows the city as a player sees it and counts, per kind, the missions started and the levels
-// completed: a level when the completion panel comes up for the mission in play, a race when its
-// results come up (a race shows no completion panel and never moves its saved level).
+// Follows the city through the view of play and counts, per kind, the missions started and the
+// levels completed: a level when the completion panel comes up for the mission in play, a race
+// when its results come up (a race shows no completion panel and never moves its saved level).
+// The run's one watcher: the run's limits, the autopilot and the summary all read it.
 class PlayWatcher {
 public:
-    // Looks at the running game; call once per frame.
-    void Observe();
+    // Looks at the view; call once per frame, after the view's update.
+    void Observe(const game::PlayView& view);
 
     int levelsCompleted(game::MissionType type) const { return levels_[Index(type)]; }
     int missionsStarted(game::MissionType type) const { return missions_[Index(type)]; }

@@ -64,6 +64,9 @@ std::string FormatSummary(const RunFigures& f) {
     const std::int64_t change = coins - IntOf(f.startStore, cash, game::SavedKeys::Cash.defaultValue);
     out += "  coins: " + Format::Int(coins) + " (" + (change >= 0 ? "+" : "") + Format::Int(change) +
            " this run)\n";
+    out += "    earned: levels " + Format::Int(f.coins.levels) + ", videos " + Format::Int(f.coins.videos) +
+           ", ladder " + Format::Int(f.coins.ladder) + ", other " + Format::Int(f.coins.other) +
+           "; spent on cars " + Format::Int(f.coins.spent) + "\n";
     const std::string_view traveled = game::SavedKeys::TotalTraveled.name;
     const double km = FloatOf(f.endStore, traveled, 0);
     const double driven = km - FloatOf(f.startStore, traveled, 0);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "game/gameplay/PlayView.h"
 #include "game/progress/MissionType.h"
 
 namespace citydrive_app {
@@ -23,9 +24,10 @@ struct RunFigures {
     std::array<int, game::MissionTypeCount> completedThisRun{};  // levels, a race as one
     std::array<int, game::MissionTypeCount> missionsThisRun{};   // missions started
     AdsShown ads;
-    double gameTime = 0;  // seconds, scaled
-    double realTime = 0;  // simulated real seconds
-    double wallTime = 0;  // seconds this process took
+    game::CoinsEarned coins;  // this run, by source
+    double gameTime = 0;      // seconds, scaled
+    double realTime = 0;      // simulated real seconds
+    double wallTime = 0;      // seconds this process took
 };
 
 // The saved store file as JSON ({"int": {...}, "float": {...}, "string": {...}}); an empty object

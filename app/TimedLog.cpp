@@ -21,7 +21,6 @@ void TimedLog::Flush(const engine::TimeState& time) {
     const std::string stamp = Stamp(time.frameCount, time.time, time.realtime);
     for (const engine::LogCapture::Line& line : capture_.all()) {
         const bool error = line.channel == engine::LogChannel::Error;
-        if (error) errors_.push_back(line.text);
         if (quiet_ && !error) continue;
         std::FILE* to = error ? err_ : out_;
         std::fputs(stamp.c_str(), to);
@@ -32,12 +31,6 @@ void TimedLog::Flush(const engine::TimeState& time) {
     // A reader on a pipe sees each frame's lines as they happen, not when a buffer fills.
     std::fflush(out_);
     std::fflush(err_);
-}
-
-bool TimedLog::SawErrorSince(std::size_t from, std::string_view prefix, std::string_view text) const {
-    for (std::size_t i = from; i < errors_.size(); ++i)
-        if (errors_[i].starts_with(prefix) && errors_[i].find(text) != std::string::npos) return true;
-    return false;
 }
 
 }  // namespace citydrive_app

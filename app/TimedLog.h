@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -24,10 +22,6 @@ public:
 
     // Prints and forgets what was logged since the last call.
     void Flush(const engine::TimeState& time);
-    // Whether an error line printed after the first `from` ones begins with `prefix` and contains
-    // `text`.
-    bool SawErrorSince(std::size_t from, std::string_view prefix, std::string_view text) const;
-    std::size_t errorCount() const { return errors_.size(); }
 
     static std::string Stamp(std::uint64_t frame, double gameTime, double realTime);
 
@@ -36,7 +30,6 @@ private:
     std::FILE* out_;
     std::FILE* err_;
     bool quiet_;
-    std::vector<std::string> errors_;
 };
 
 }  // namespace citydrive_app

@@ -277,6 +277,12 @@ void SettingsStore::DeleteAll() {
 }
 
 bool SettingsStore::Save() {
+    lastSaveSucceeded_ = Write();
+    saved_.Raise(lastSaveSucceeded_);
+    return lastSaveSucceeded_;
+}
+
+bool SettingsStore::Write() {
     if (!file_ || !dirty_) {
         if (!file_) dirty_ = false;
         return true;

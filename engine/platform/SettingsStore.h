@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "engine/platform/FileCalls.h"
+#include "engine/platform/Listeners.h"
 
 namespace engine {
 
@@ -61,6 +62,12 @@ public:
     // when it could not be written, or when the file found at start could not be read (reported
     // at the first refused save); the values stay in memory either way.
     bool Save();
+    // What the latest Save returned (true before any): whether the file holds what was written.
+    bool lastSaveSucceeded() const { return lastSaveSucceeded_; }
+    // Called with what each Save returns, so an owner learns of saves it does not make itself.
+    [[nodiscard]] Subscription OnSave(std::function<void(bool)> saved) {
+        return saved_.Subscribe(std::move(saved));
+    }
 
     const std::optional<std::filesystem::path>& file() const { return file_; }
     std::size_t size() const { return values_.size(); }
@@ -79,6 +86,7 @@ private:
         const auto it = values_.find(key);
         return it == values_.end() ? nullptr : std::get_if<T>(&it->second);
     }
+    bool Write();
     void Set(std::string_view key, Value value);
     void Load();
     static Map Parse(const std::string& text);
@@ -89,6 +97,8 @@ private:
     bool dirty_ = false;
     bool keptUnread_ = false;       // the file at start could not be read or moved aside
     bool refusalReported_ = false;  // a save refused because of it was logged
+    bool lastSaveSucceeded_ = true;
+    Listeners<bool> saved_;
 };
 
 }  // namespace engine

@@ -87,6 +87,7 @@ bool SceneManager::Switch(int buildIndex) {
 
     std::unique_ptr<Scene> old = std::move(active_);
     active_ = std::move(next);
+    ++loadCount_;
     while (!old->roots_.empty()) {
         std::unique_ptr<GameObject> root = std::move(old->roots_.back());
         old->roots_.pop_back();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,6 +41,9 @@ public:
     // Where a new root object goes: the scene being built during a load, else the active one.
     Scene& sceneForNewObjects() { return building_ ? *building_ : *active_; }
     int activeBuildIndex() const { return active_->buildIndex(); }
+    // Scenes switched to so far: a reload of the same scene counts too, so a holder of references
+    // into the scene knows when to look again.
+    std::uint64_t loadCount() const { return loadCount_; }
     Scene& persistentScene() { return *persistent_; }
     // Loaded scenes in search order: the active one, then the surviving objects.
     template <class F>
@@ -70,6 +74,7 @@ private:
     std::unique_ptr<Scene> persistent_;
     std::vector<Pending> pending_;
     Scene* building_ = nullptr;
+    std::uint64_t loadCount_ = 0;
 };
 
 // Shortcuts for game code: the current engine's scenes.
