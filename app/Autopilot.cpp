@@ -17,7 +17,7 @@ namespace {
 using game::PlayPanel;
 
 constexpr double kPressInterval = 1.5;  // real seconds between two presses
-constexpr double kWaitForEffect = 3;    // real seconds a press that changed nothing is waited on
+constexpr double kWaitForEffect = 2;    // real seconds a press that changed nothing is waited on
 constexpr double kHoldFor = 0.5;        // real seconds a drive input lasts unless renewed
 constexpr float kCruiseSpeed = 40;      // kilometres per hour
 constexpr float kTurnSpeed = 15;        // kilometres per hour with the wheel at full lock
@@ -42,7 +42,7 @@ constexpr KindButton kKindButtons[] = {{game::MissionType::MegaRamp, "MegaRampBu
 constexpr game::MissionType kFreeRoamKind = game::MissionType::Parkour;
 
 constexpr int kLevelsPerCityVisit = 3;  // once every kind is done, then back to the menu
-constexpr int kLadderTries = 6;         // presses of one ladder step with no video in between
+constexpr int kLadderTries = 16;        // presses of one ladder step with no video in between
 
 // In the city, the controls of the panels that interrupt play, in the order a player would take
 // them (the level-end panel, the offer and the pause panel are handled on their own).

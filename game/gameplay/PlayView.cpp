@@ -67,7 +67,10 @@ void PlayView::Update() {
         Rebind();
     }
     // The game's own single instances may arrive after the load (a manager woken late).
-    if (!game_ && GameManager::Instance) game_ = GameManager::Instance;
+    if (!game_ && GameManager::Instance) {
+        game_ = GameManager::Instance;
+        scene_ = PlayScene::City;
+    }
     if (!runner_ && MissionManager::Instance) runner_ = MissionManager::Instance;
     const MissionManager* runner = runner_.get();
     if (runner && runner->currentLevelInstance.get() != levelSeen_.get()) FindLevelFinish();
@@ -84,20 +87,6 @@ void PlayView::Rebind() {
     finish_ = nullptr;
     game_ = GameManager::Instance;
     runner_ = MissionManager::Instance;
-    switch (engine::Scenes().activeBuildIndex()) {
-        case 0:
-            scene_ = PlayScene::Splash;
-            break;
-        case 1:
-            scene_ = PlayScene::Menu;
-            break;
-        case 2:
-            scene_ = PlayScene::City;
-            break;
-        default:
-            scene_ = PlayScene::None;
-            break;
-    }
     // The one walk of the scene: every control by its object's name, and the few components the
     // view reads, hidden ones included.
     engine::ForEachGameObject(
@@ -120,6 +109,11 @@ void PlayView::Rebind() {
             return true;
         },
         true);
+    // Known by what runs in it, so a scene of any build index that holds a game manager is play.
+    scene_ = game_     ? PlayScene::City
+             : menu_   ? PlayScene::Menu
+             : splash_ ? PlayScene::Splash
+                       : PlayScene::None;
 }
 
 void PlayView::FindLevelFinish() {

@@ -34,7 +34,8 @@ class MissionCheckpoint;
 class MissionManager;
 class Privacy_Policy;
 
-// The scene in play, by build index.
+// The screen in play, by the component that runs it: the consent splash, the main menu or the
+// city's game manager.
 enum class PlayScene { None, Splash, Menu, City };
 
 // The panel on top, as a player sees it.

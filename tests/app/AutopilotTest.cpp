@@ -184,6 +184,25 @@ TEST_F(AutopilotTest, ResetsACarLeftOnItsRoof) {
     EXPECT_NE(std::find(presses.begin(), presses.end(), "ResetCarButton"), presses.end());
 }
 
+// A car on open ground, a checkpoint gate ahead and to the right, and a mission panel: the
+// autopilot presses the panel's start control once, which puts the player in the car, and
+// drives it through the gate on its controller.
+TEST_F(AutopilotTest, StartsTheMissionOnceAndDrivesThroughTheGate) {
+    engine::ContentLoader(std::string(CITYDRIVE_SOURCE_DIR) + "/tests/app/data/drive")
+        .LoadManifest("manifest.json");
+    Open(0);
+    const engine::Vector3 gate = engine::GameObject::Find("Gate")->transform().position();
+    engine::GameObject* car = engine::GameObject::Find("PlayerCar");
+    float closest = (car->transform().position() - gate).magnitude();
+    Play(20, [&] {
+        closest = std::min(closest, (car->transform().position() - gate).magnitude());
+        return false;
+    });
+    EXPECT_LT(closest, 3.0f);
+    EXPECT_EQ(Presses(), std::vector<std::string>{"StartMissionButton"});
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+}
+
 // In the background a player does nothing.
 TEST_F(AutopilotTest, WaitsInTheBackground) {
     Open(1);

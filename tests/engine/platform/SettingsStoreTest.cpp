@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "tests/support/TempDir.h"
@@ -171,6 +172,25 @@ TEST(SettingsStoreTest, ASaveThatCannotBeWrittenIsReportedAndKeepsTheValues) {
     ASSERT_EQ(log.errors().size(), 1u);
     EXPECT_NE(log.errors()[0].find(file.string()), std::string::npos);
     EXPECT_EQ(store.GetInt("Cash"), 40);
+}
+
+// The store tells how its latest save went, to whoever asks and to whoever listens, so an owner
+// learns of saves made by others (at pause, at quit) without reading the log.
+TEST(SettingsStoreTest, TheLatestSavesOutcomeIsKeptAndAnnounced) {
+    testing_support::TempDir dir;
+    WriteText(dir / "blocker", "a file where the save folder should be");
+    LogCapture log;
+    std::vector<bool> heard;
+    for (const fs::path& file : {dir / "blocker" / "settings.json", dir / "ok" / "settings.json"}) {
+        SettingsStore store(file);
+        Subscription listening = store.OnSave([&](bool saved) { heard.push_back(saved); });
+        EXPECT_TRUE(store.lastSaveSucceeded()) << "nothing has failed yet";
+        store.SetInt("Cash", 40);
+        const bool saved = store.Save();
+        EXPECT_EQ(store.lastSaveSucceeded(), saved);
+        EXPECT_EQ(saved, file.parent_path().filename() == "ok");
+    }
+    EXPECT_EQ(heard, (std::vector<bool>{false, true}));
 }
 
 struct CorruptCase {
