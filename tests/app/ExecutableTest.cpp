@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -165,6 +166,26 @@ TEST(Executable, PlaysAndSavesAndPrintsTheSummaryAndHash) {
     ASSERT_EQ(again.exitCode, 0) << again.err;
     EXPECT_TRUE(LogLines(again.out).empty());  // --quiet
     EXPECT_EQ(Read(second).find("AcceptButton"), std::string::npos);
+}
+
+// The coins by source add up to the balance's change over the run: every coin is counted once,
+// where it came from.
+TEST(Executable, TheSummarysCoinsBySourceAddUpToTheBalancesChange) {
+    testing_support::TempDir dir;
+    const auto run = RunCitydrive({"--save", (dir / "save").string(), "--seconds", "150", "--quiet"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    long long balance = 0, change = 0, levels = -1, videos = -1, ladder = -1, other = -1, spent = -1;
+    ASSERT_EQ(
+        std::sscanf(LineStartingWith(run.out, "  coins: ").c_str(), "  coins: %lld (%lld", &balance, &change),
+        2);
+    ASSERT_EQ(std::sscanf(LineStartingWith(run.out, "    earned: ").c_str(),
+                          "    earned: levels %lld, videos %lld, ladder %lld, other %lld; spent on cars %lld",
+                          &levels, &videos, &ladder, &other, &spent),
+              5)
+        << run.out;
+    EXPECT_EQ(levels + videos + ladder + other - spent, change);
+    EXPECT_GT(ladder, 0) << "the menu's ladder is claimed";
+    EXPECT_EQ(balance, SavedStore(dir / "save")["int"].value("Cash", 0));
 }
 
 // The quit-time save is the run's last: when it cannot be written the run has lost progress.

@@ -19,17 +19,19 @@ TEST(RunSummary, ReadsItsFiguresFromTheSavedKeys) {
     f.missionsThisRun[static_cast<int>(MissionType::MegaRamp)] = 1;
     f.completedThisRun[static_cast<int>(MissionType::Racing)] = 1;  // a race counts once its results show
     f.ads = {3, 1, 4, 1};
+    f.coins = {.levels = 100, .videos = 200, .ladder = 50, .other = 0, .spent = 410};
     f.gameTime = 61.25;
     f.realTime = 70;
     f.wallTime = 1.5;
     const std::string text = citydrive_app::FormatSummary(f);
-    for (const char* line :
-         {"  levels completed this run: 3 (2 of 5 kinds)\n",
-          "    MegaRamp: 1 missions, 2 levels completed this run, next level 3\n",
-          "    Racing: 0 missions, 1 levels completed this run, next level 0\n",
-          "  coins: 40 (-60 this run)\n", "  distance: 2.250 km in all (+0.750 km this run)\n",
-          "  ads shown: interstitial 3, rewarded 1, banner 4, app open 1\n",
-          "  game time: 61.3 s, real time: 70.0 s (simulated)\n", "  wall time: 1.50 s\n"})
+    for (const char* line : {"  levels completed this run: 3 (2 of 5 kinds)\n",
+                             "    MegaRamp: 1 missions, 2 levels completed this run, next level 3\n",
+                             "    Racing: 0 missions, 1 levels completed this run, next level 0\n",
+                             "  coins: 40 (-60 this run)\n",
+                             "    earned: levels 100, videos 200, ladder 50, other 0; spent on cars 410\n",
+                             "  distance: 2.250 km in all (+0.750 km this run)\n",
+                             "  ads shown: interstitial 3, rewarded 1, banner 4, app open 1\n",
+                             "  game time: 61.3 s, real time: 70.0 s (simulated)\n", "  wall time: 1.50 s\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
 
     // A fresh installation reads as the keys' defaults.
