@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/ContentCheck.h"
 #include "app/GameComponents.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -19,6 +23,7 @@
 #include "game/gameplay/MissionCheckpoint.h"
 #include "game/gameplay/MissionManager.h"
 #include "packages/racing/RaceManager.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -149,6 +154,67 @@ TEST_F(ShippedContent, TheCityHoldsEveryKindItsLevelsAndItsTraffic) {
     ASSERT_NE(traffic, nullptr);
     EXPECT_GE(traffic->transform().childCount(), 40);
     EXPECT_TRUE(log_.errors().empty()) << log_.errors().front();
+}
+
+std::filesystem::path ShippedFolder() {
+    return std::filesystem::path(CITYDRIVE_SOURCE_DIR) / "content";
+}
+
+// The shipped content wires every reference of every placed component, but for the fields named
+// with their reason; and every one of those is still left empty somewhere, so the list cannot rot.
+TEST(ShippedContentCheck, EveryReferenceIsWiredButTheNamedOnes) {
+    EXPECT_NO_THROW(citydrive_app::CheckContent(ShippedFolder(), citydrive_app::RegisterGameComponents));
+    const auto empty =
+        citydrive_app::FindEmptyReferences(ShippedFolder(), citydrive_app::RegisterGameComponents);
+    for (const citydrive_app::AllowedEmptyReference& allowed : citydrive_app::AllowedEmptyReferences()) {
+        SCOPED_TRACE(std::string(allowed.type) + "." + std::string(allowed.field));
+        EXPECT_FALSE(allowed.reason.empty());
+        const bool used =
+            std::any_of(empty.begin(), empty.end(), [&](const citydrive_app::EmptyReference& r) {
+                return r.type == allowed.type && r.field.starts_with(allowed.field);
+            });
+        EXPECT_TRUE(used) << "no longer empty anywhere";
+    }
+}
+
+std::string FileText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A copy of the shipped content with one wiring undone, in a scene, in a list entry or in a
+// template, is refused at the start-up check with the object and the field named.
+TEST(ShippedContentCheck, AReferenceLeftEmptyIsRefusedByName) {
+    struct Case {
+        const char* file;
+        const char* wired;
+        const char* unwired;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"scenes/city.json", R"("fadeInOutPanel": "#fade")", R"("fadeInOutPanel": null)",
+         R"(City: "GameManager", GameManager.fadeInOutPanel)"},
+        {"scenes/menu.json", R"("rewardButtons": ["#step0")", R"("rewardButtons": [null)",
+         R"(MainMenu: "Canvas/MainPanel/RewardLadder", RewardedButtonManager.rewardButtons[0])"},
+        {"templates/city.json", R"({"enterPosition": "#seat3"})", R"({"enterPosition": null})",
+         R"(template "PlayerCar3": "PlayerCar3", PlayerCarManager.enterPosition)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        testing_support::TempDir dir;
+        std::filesystem::copy(ShippedFolder(), dir.path(), std::filesystem::copy_options::recursive);
+        std::string text = FileText(dir / c.file);
+        const auto at = text.find(c.wired);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::string_view(c.wired).size(), c.unwired);
+        std::ofstream(dir / c.file, std::ios::trunc) << text;
+        try {
+            citydrive_app::CheckContent(dir.path(), citydrive_app::RegisterGameComponents);
+            ADD_FAILURE() << "accepted";
+        } catch (const citydrive_app::ContentProblem& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+        }
+    }
 }
 
 }  // namespace
