@@ -41,62 +41,6 @@ protected:
             EXPECT_TRUE(step.done());
         }
     }
-
-    // Drives the car through the running level's checkpoints, in order, and into its finish.
-    void FinishLevel() {
-        for (const auto& point : game::MissionManager::Instance->currentLevelInstance->children()) {
-            if (!point->CompareTag("CheckPoint") && !point->CompareTag("LevelComplete")) continue;
-            const Vector3 at = point->transform().position();
-            Place(CarBody(), {at.x, 1, at.z});
-            world_.Frames(4);
-        }
-    }
-
-    // Drives the race car round the track to past its start line.
-    void DriveRace() {
-        const std::vector<Vector3> track = {{30, 1, -60}, {30, 1, -30}, {90, 1, -30},
-                                            {90, 1, -90}, {30, 1, -90}, {30, 1, -58}};
-        engine::Rigidbody& body = CarBody();
-        for (std::size_t leg = 0; leg + 1 < track.size(); ++leg) {
-            const Vector3 from = track[leg];
-            const Vector3 to = track[leg + 1];
-            const int steps = static_cast<int>((to - from).magnitude());
-            const float yaw = Vector3::SignedFlatAngle(Vector3{0, 0, 1}, to - from) * 180 / 3.14159265f;
-            for (int i = 1; i <= steps; ++i) {
-                Place(body, from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)), yaw);
-                world_.Frame();
-            }
-        }
-        ASSERT_TRUE(RunUntil([&] { return Shown("RaceResultsPanel"); }, 6));
-    }
-
-    // Ads loaded and none on screen, so a video can be shown at once.
-    void AdsReady() {
-        ASSERT_TRUE(world_.RunUntilAdsLoaded(10));
-        ASSERT_TRUE(RunUntil([&] { return !world_.network().IsShowingFullScreenAd(); }, 12));
-        ASSERT_TRUE(world_.RunUntilAdsLoaded(5));
-    }
-
-    // The city was loaded again since `before` was taken.
-    static bool Reloaded(const engine::Ref<game::GameManager>& before) {
-        return !before && game::GameManager::Instance;
-    }
-
-    // A mission of the kind at that start point, started from its panel.
-    void StartAt(const char* startPoint) {
-        ArriveAt(startPoint);
-        ASSERT_TRUE(Shown("MissionPanel"));
-        Press("StartMissionButton");
-        world_.Frames(3);
-        ASSERT_TRUE(Game().isMissionRunning);
-    }
-
-    bool Watched() {
-        if (!world_.network().IsShowingFullScreenAd()) return false;
-        world_.network().WatchToEnd();
-        world_.Frames(3);
-        return true;
-    }
 };
 
 // The splash opens the privacy page it names and lets the player in once the consent is given.

@@ -1,6 +1,8 @@
 #include "tests/app/ShippedPlay.h"
 
+#include <numbers>
 #include <stdexcept>
+#include <vector>
 
 #include "app/GameComponents.h"
 #include "engine/core/Quaternion.h"
@@ -10,6 +12,7 @@
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneManager.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/MissionManager.h"
 
 namespace app_tests {
 
@@ -76,7 +79,8 @@ engine::GameObject& ShippedPlay::Named(std::string_view name) {
 }
 
 bool ShippedPlay::RunUntilScene(int index, double seconds) {
-    if (!RunUntil([&] { return world_.engine().scenes().activeBuildIndex() == index; }, seconds)) return false;
+    if (!RunUntil([&] { return world_.engine().scenes().activeBuildIndex() == index; }, seconds))
+        return false;
     world_.Frames(2);  // its components start
     return true;
 }
@@ -113,6 +117,60 @@ void ShippedPlay::LeaveStartPoint() {
     const engine::Vector3 at = rigidbody.position();
     Place(rigidbody, {at.x, 1, at.z + 20});
     world_.Frames(5);
+}
+
+void ShippedPlay::StartAt(std::string_view startPoint) {
+    ArriveAt(startPoint);
+    ASSERT_TRUE(Shown("MissionPanel"));
+    Press("StartMissionButton");
+    world_.Frames(3);
+    ASSERT_TRUE(Game().isMissionRunning);
+}
+
+void ShippedPlay::FinishLevel() {
+    const engine::GameObject* level = game::MissionManager::Instance->currentLevelInstance.get();
+    ASSERT_NE(level, nullptr);
+    for (const auto& point : level->children()) {
+        if (!point->CompareTag("CheckPoint") && !point->CompareTag("LevelComplete")) continue;
+        const engine::Vector3 at = point->transform().position();
+        Place(CarBody(), {at.x, 1, at.z});
+        world_.Frames(4);
+    }
+}
+
+void ShippedPlay::DriveRace() {
+    const std::vector<engine::Vector3> track = {{30, 1, -60}, {30, 1, -30}, {90, 1, -30},
+                                                {90, 1, -90}, {30, 1, -90}, {30, 1, -58}};
+    engine::Rigidbody& body = CarBody();
+    for (std::size_t leg = 0; leg + 1 < track.size(); ++leg) {
+        const engine::Vector3 from = track[leg];
+        const engine::Vector3 to = track[leg + 1];
+        const int steps = static_cast<int>((to - from).magnitude());
+        const float yaw =
+            engine::Vector3::SignedFlatAngle({0, 0, 1}, to - from) * 180 / std::numbers::pi_v<float>;
+        for (int i = 1; i <= steps; ++i) {  // a metre a frame
+            Place(body, from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)), yaw);
+            world_.Frame();
+        }
+    }
+    ASSERT_TRUE(RunUntil([&] { return Shown("RaceResultsPanel"); }, 6));
+}
+
+void ShippedPlay::AdsReady() {
+    ASSERT_TRUE(world_.RunUntilAdsLoaded(10));
+    ASSERT_TRUE(RunUntil([&] { return !world_.network().IsShowingFullScreenAd(); }, 12));
+    ASSERT_TRUE(world_.RunUntilAdsLoaded(5));
+}
+
+bool ShippedPlay::Watched() {
+    if (!world_.network().IsShowingFullScreenAd()) return false;
+    world_.network().WatchToEnd();
+    world_.Frames(3);
+    return true;
+}
+
+bool ShippedPlay::Reloaded(const engine::Ref<game::GameManager>& before) {
+    return !before && game::GameManager::Instance;
 }
 
 }  // namespace app_tests

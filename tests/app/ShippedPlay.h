@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Vector3.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Platform.h"
@@ -51,6 +52,19 @@ protected:
     // Walks the on-foot character, or drives the car, into the start point of one kind.
     void ArriveAt(std::string_view startPoint);
     void LeaveStartPoint();
+
+    // A mission of the kind at that start point, started from its panel's control.
+    void StartAt(std::string_view startPoint);
+    // Drives the car through the running level's checkpoints, in order, and into its finish.
+    void FinishLevel();
+    // Drives the race car round the shipped track to past its start line, up to the results.
+    void DriveRace();
+    // Ads loaded and none on screen, so a video can be shown at once.
+    void AdsReady();
+    // Watches the full-screen ad on screen to its end; false when none is.
+    bool Watched();
+    // The city was loaded again since `before` was taken.
+    static bool Reloaded(const engine::Ref<game::GameManager>& before);
 
     int Cash() { return world_.platform().settings.GetInt("Cash", 0); }
 
