@@ -134,6 +134,7 @@ TEST_P(ShippedLevelsButtons, StartTheirKindInTheCity) {
     EXPECT_TRUE(Shown("MenuLoadingPanel"));
     world_.RunFor(9.3);  // the third slide at 6 s, the first again at 9 s
     EXPECT_TRUE(Shown("LoadingSlide0") && Shown("LoadingSlide1") && Shown("LoadingSlide2"));
+    EXPECT_EQ(Named("LoadingCountdown").GetComponent<engine::Text>()->text, "00:00");  // its 9 s are up
     ASSERT_TRUE(RunUntilScene(2, 3));
     world_.Frames(3);
     EXPECT_TRUE(Game().isMissionRunning);
