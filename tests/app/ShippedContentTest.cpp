@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "app/GameComponents.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/ContentLoader.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneManager.h"
@@ -214,6 +216,55 @@ TEST(ShippedContentCheck, AReferenceLeftEmptyIsRefusedByName) {
         } catch (const citydrive_app::ContentProblem& e) {
             EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
         }
+    }
+}
+
+// The component types that the shipped scenes and templates place.
+void CollectPlaced(const nlohmann::json& node, std::set<std::string>& out) {
+    if (node.is_object()) {
+        if (node.contains("components") && node["components"].is_array())
+            for (const auto& c : node["components"])
+                if (c.is_object() && c.contains("type") && c["type"].is_string())
+                    out.insert(c["type"].get<std::string>());
+        for (const auto& [key, value] : node.items()) CollectPlaced(value, out);
+    } else if (node.is_array()) {
+        for (const auto& value : node) CollectPlaced(value, out);
+    }
+}
+
+// The types content/README.md says have no place in this game.
+std::set<std::string> ReadmeWithoutPlace() {
+    std::ifstream in(ShippedFolder() / "README.md");
+    std::set<std::string> out;
+    bool inList = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line == "Components with no place in this game:") {
+            inList = true;
+        } else if (inList && line.starts_with("- `")) {
+            out.insert(line.substr(3, line.find('`', 3) - 3));
+        } else if (inList && !line.empty()) {
+            break;
+        }
+    }
+    return out;
+}
+
+// Every component type of the game and of its packages is placed where a player meets it, or the
+// README says in one line why it has no place; never both.
+TEST(ShippedContentCheck, EveryComponentTypeIsPlacedOrSaysWhyNot) {
+    testing_support::TestWorld world;
+    const std::vector<std::string> engineTypes = engine::Components().names();
+    citydrive_app::RegisterGameComponents();
+    std::set<std::string> placed;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ShippedFolder()))
+        if (entry.path().extension() == ".json")
+            CollectPlaced(nlohmann::json::parse(std::ifstream(entry.path()), nullptr, false), placed);
+    const std::set<std::string> withoutPlace = ReadmeWithoutPlace();
+    EXPECT_FALSE(withoutPlace.empty());
+    for (const std::string& type : engine::Components().names()) {
+        if (std::find(engineTypes.begin(), engineTypes.end(), type) != engineTypes.end()) continue;
+        SCOPED_TRACE(type);
+        EXPECT_NE(placed.contains(type), withoutPlace.contains(type));
     }
 }
 
