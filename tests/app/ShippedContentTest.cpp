@@ -13,10 +13,12 @@
 #include "app/GameComponents.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/ContentLoader.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/TemplateLibrary.h"
 #include "game/frontend/CarSelectionManager.h"
 #include "game/frontend/RewardedButton.h"
 #include "game/frontend/RewardedButtonManager.h"
@@ -24,7 +26,9 @@
 #include "game/gameplay/LevelHandler.h"
 #include "game/gameplay/MissionCheckpoint.h"
 #include "game/gameplay/MissionManager.h"
+#include "game/vehicle/HandleTyreGrip.h"
 #include "packages/racing/RaceManager.h"
+#include "packages/vehicle/VehicleController.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
@@ -101,6 +105,42 @@ TEST_F(ShippedContent, TheGarageSellsSixCarsOfWhichTwoAreFree) {
     for (const char* button : {"MegaRampButton", "PoliceChaseButton", "RacingButton", "CheckPointHuntButton"})
         EXPECT_TRUE(Exists(button)) << button;
     EXPECT_TRUE(log_.errors().empty()) << log_.errors().front();
+}
+
+// The garage's bars rank the cars as they drive: speed by top speed, acceleration by engine force
+// per kilogram, handling by tyre grip; and the car a fresh install drives (4) is a free one.
+TEST_F(ShippedContent, TheGarageRanksTheCarsAsTheyDrive) {
+    Load(1);
+    const auto* garage = FirstInScene<game::CarSelectionManager>();
+    ASSERT_NE(garage, nullptr);
+    ASSERT_GT(garage->carStatsList.size(), 4u);
+    EXPECT_TRUE(garage->carStatsList[4].unlockedByDefault);
+    struct Driving {
+        float topSpeed, pull, grip;
+    };
+    std::vector<Driving> driving;
+    for (std::size_t i = 0; i < garage->carStatsList.size(); ++i) {
+        const engine::GameObject* car = world_.engine().templates().Find("PlayerCar" + std::to_string(i));
+        ASSERT_NE(car, nullptr) << i;
+        const auto* controller = car->GetComponent<packages::vehicle::VehicleController>();
+        const auto* body = car->GetComponent<engine::Rigidbody>();
+        const auto* grip = car->GetComponent<game::HandleTyreGrip>();
+        ASSERT_TRUE(controller && body && grip) << i;
+        driving.push_back({controller->maxSpeed, controller->maxEngineForce / body->mass, grip->tireGrip});
+    }
+    const auto sameOrder = [](float a, float b, float x, float y) {
+        return (a < b) == (x < y) && (a == b) == (x == y);
+    };
+    for (std::size_t i = 0; i < driving.size(); ++i) {
+        for (std::size_t j = 0; j < driving.size(); ++j) {
+            const game::CarStats& a = garage->carStatsList[i];
+            const game::CarStats& b = garage->carStatsList[j];
+            SCOPED_TRACE(a.carName + " against " + b.carName);
+            EXPECT_TRUE(sameOrder(a.speed, b.speed, driving[i].topSpeed, driving[j].topSpeed));
+            EXPECT_TRUE(sameOrder(a.acceleration, b.acceleration, driving[i].pull, driving[j].pull));
+            EXPECT_TRUE(sameOrder(a.handling, b.handling, driving[i].grip, driving[j].grip));
+        }
+    }
 }
 
 // Every kind is offered and has its levels and its start point; the traffic is out on the streets.
