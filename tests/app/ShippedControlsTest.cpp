@@ -61,8 +61,15 @@ TEST_F(ShippedControls, EveryMenuControlDoesWhatItSays) {
     AdsReady();
     const int coins = Cash();
     PressAll({{"FreeCoinsButton", [&] { return Watched() && Cash() == coins + 100; }}});
-    AdsReady();
-    PressAll({{"LadderStep0", [&] { return Watched() && Cash() == coins + 150; }}});
+    // The ladder's steps, each claimable once the one before it is claimed, pay their amounts.
+    int paid = coins + 100;
+    const int amounts[] = {50, 100, 150, 200, 300, 400, 500};
+    for (int step = 0; step < 7; ++step) {
+        AdsReady();
+        paid += amounts[step];
+        PressAll(
+            {{("LadderStep" + std::to_string(step)).c_str(), [&] { return Watched() && Cash() == paid; }}});
+    }
     const auto& opened = world_.platform().application.openedURLs();
     const std::string store = "/store/apps/details?id=" + std::string(engine::Application::identifier());
     PressAll({
