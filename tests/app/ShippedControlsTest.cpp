@@ -15,10 +15,8 @@
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LevelHandler.h"
 #include "game/gameplay/MissionManager.h"
-#include "packages/ads/AdFormat.h"
 #include "packages/racing/RaceManager.h"
 #include "tests/app/ShippedPlay.h"
-#include "tests/support/CaseName.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include "game/ads/AdmobAdsManager.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/LevelHandler.h"
-#include "game/gameplay/MissionManager.h"
 #include "packages/ads/AdFormat.h"
 #include "tests/app/ShippedPlay.h"
 #include "tests/support/TempDir.h"
