@@ -2,7 +2,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace citydrive_app {
 
@@ -12,10 +16,33 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An object or asset reference that content left empty on a component of the game or of its
+// packages, in a built scene or in a template.
+struct EmptyReference {
+    std::string where;  // the scene or template and the object's path: City: "Canvas/FadePanel"
+    std::string type;   // the component type
+    std::string field;  // the field, with the index or record field inside it: levels[0].levelPrefab
+    std::string Text() const;
+};
+
+// A field that may stay empty in the shipped content, and why.
+struct AllowedEmptyReference {
+    std::string_view type;
+    std::string_view field;  // the field's own name, whatever index or record field is empty in it
+    std::string_view reason;
+};
+std::span<const AllowedEmptyReference> AllowedEmptyReferences();
+
+// Every empty reference of the content in `folder`, allowed or not, scenes in build order and then
+// the templates.
+std::vector<EmptyReference> FindEmptyReferences(const std::filesystem::path& folder,
+                                                const std::function<void()>& registerComponents);
+
 // Loads the manifest in `folder` and builds every scene it lists on a scratch engine with an
 // in-memory store, so a broken file is found before the run starts (and before anything is
 // saved). `registerComponents` registers the component types content may name on the current
-// engine. Throws ContentProblem for a broken file or a manifest without scene 0.
+// engine. Throws ContentProblem for a broken file, a manifest without scene 0, or a reference left
+// empty that AllowedEmptyReferences does not name.
 void CheckContent(const std::filesystem::path& folder, const std::function<void()>& registerComponents);
 
 // Loads the manifest of `folder` into the current engine. Throws ContentProblem.

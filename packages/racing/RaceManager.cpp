@@ -78,12 +78,12 @@ void RaceManager::SpawnRacers() {
 }
 
 void RaceManager::NamePlayer(Racer& racer) const {
-    engine::SettingsStore& settings = engine::Platform::Current().settings;
-    if (racer.racerName.empty()) {
-        const std::string_view saved = settings.FindString(kPlayerNameKey).value_or("");
-        racer.racerName = saved.empty() ? std::string(kDefaultPlayerName) : std::string(saved);
-    }
-    settings.SetString(kPlayerNameKey, racer.racerName);
+    const engine::SettingsStore& settings = engine::Platform::Current().settings;
+    const std::string_view given = settings.FindString(kPlayerNameKey).value_or("");
+    if (!given.empty())
+        racer.racerName = std::string(given);
+    else if (racer.racerName.empty())
+        racer.racerName = std::string(kDefaultPlayerName);
 }
 
 Racer& RaceManager::SpawnRacer(const engine::GameObject* original, int gridSlot, bool isPlayer, int number) {

@@ -24,8 +24,9 @@ namespace packages::racing {
 // Runs one race: when first started it spawns the player's racer and the opponents on the grid,
 // then counts down, follows every racer's laps and place, and when the player has driven the
 // last lap shows "RACE COMPLETED" and switches to its results `resultsDelay` seconds later.
-// The player's racer is named after the saved "PlayerName" unless its template names it, and the
-// name it races under is stored back there for the front end's labels.
+// The player's racer races under the saved "PlayerName" when the player gave one, else under its
+// template's name or "Player"; only a name the player gave is ever kept under that key, so neither
+// a template's name nor the default is written over a player's or into a fresh save.
 // Others hook in through its four moments; subscribe from Awake (or OnEnable) of a component of
 // the race setup: every component of an activated setup wakes before the manager starts, whatever
 // the order of the components, and the first moment is raised when it starts.

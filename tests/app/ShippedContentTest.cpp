@@ -1,16 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/ContentCheck.h"
 #include "app/GameComponents.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/ContentLoader.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/TemplateLibrary.h"
 #include "game/frontend/CarSelectionManager.h"
 #include "game/frontend/RewardedButton.h"
 #include "game/frontend/RewardedButtonManager.h"
@@ -18,7 +26,10 @@
 #include "game/gameplay/LevelHandler.h"
 #include "game/gameplay/MissionCheckpoint.h"
 #include "game/gameplay/MissionManager.h"
+#include "game/vehicle/HandleTyreGrip.h"
 #include "packages/racing/RaceManager.h"
+#include "packages/vehicle/VehicleController.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -96,6 +107,42 @@ TEST_F(ShippedContent, TheGarageSellsSixCarsOfWhichTwoAreFree) {
     EXPECT_TRUE(log_.errors().empty()) << log_.errors().front();
 }
 
+// The garage's bars rank the cars as they drive: speed by top speed, acceleration by engine force
+// per kilogram, handling by tyre grip; and the car a fresh install drives (4) is a free one.
+TEST_F(ShippedContent, TheGarageRanksTheCarsAsTheyDrive) {
+    Load(1);
+    const auto* garage = FirstInScene<game::CarSelectionManager>();
+    ASSERT_NE(garage, nullptr);
+    ASSERT_GT(garage->carStatsList.size(), 4u);
+    EXPECT_TRUE(garage->carStatsList[4].unlockedByDefault);
+    struct Driving {
+        float topSpeed, pull, grip;
+    };
+    std::vector<Driving> driving;
+    for (std::size_t i = 0; i < garage->carStatsList.size(); ++i) {
+        const engine::GameObject* car = world_.engine().templates().Find("PlayerCar" + std::to_string(i));
+        ASSERT_NE(car, nullptr) << i;
+        const auto* controller = car->GetComponent<packages::vehicle::VehicleController>();
+        const auto* body = car->GetComponent<engine::Rigidbody>();
+        const auto* grip = car->GetComponent<game::HandleTyreGrip>();
+        ASSERT_TRUE(controller && body && grip) << i;
+        driving.push_back({controller->maxSpeed, controller->maxEngineForce / body->mass, grip->tireGrip});
+    }
+    const auto sameOrder = [](float a, float b, float x, float y) {
+        return (a < b) == (x < y) && (a == b) == (x == y);
+    };
+    for (std::size_t i = 0; i < driving.size(); ++i) {
+        for (std::size_t j = 0; j < driving.size(); ++j) {
+            const game::CarStats& a = garage->carStatsList[i];
+            const game::CarStats& b = garage->carStatsList[j];
+            SCOPED_TRACE(a.carName + " against " + b.carName);
+            EXPECT_TRUE(sameOrder(a.speed, b.speed, driving[i].topSpeed, driving[j].topSpeed));
+            EXPECT_TRUE(sameOrder(a.acceleration, b.acceleration, driving[i].pull, driving[j].pull));
+            EXPECT_TRUE(sameOrder(a.handling, b.handling, driving[i].grip, driving[j].grip));
+        }
+    }
+}
+
 // Every kind is offered and has its levels and its start point; the traffic is out on the streets.
 TEST_F(ShippedContent, TheCityHoldsEveryKindItsLevelsAndItsTraffic) {
     Load(2);
@@ -149,6 +196,116 @@ TEST_F(ShippedContent, TheCityHoldsEveryKindItsLevelsAndItsTraffic) {
     ASSERT_NE(traffic, nullptr);
     EXPECT_GE(traffic->transform().childCount(), 40);
     EXPECT_TRUE(log_.errors().empty()) << log_.errors().front();
+}
+
+std::filesystem::path ShippedFolder() {
+    return std::filesystem::path(CITYDRIVE_SOURCE_DIR) / "content";
+}
+
+// The shipped content wires every reference of every placed component, but for the fields named
+// with their reason; and every one of those is still left empty somewhere, so the list cannot rot.
+TEST(ShippedContentCheck, EveryReferenceIsWiredButTheNamedOnes) {
+    EXPECT_NO_THROW(citydrive_app::CheckContent(ShippedFolder(), citydrive_app::RegisterGameComponents));
+    const auto empty =
+        citydrive_app::FindEmptyReferences(ShippedFolder(), citydrive_app::RegisterGameComponents);
+    for (const citydrive_app::AllowedEmptyReference& allowed : citydrive_app::AllowedEmptyReferences()) {
+        SCOPED_TRACE(std::string(allowed.type) + "." + std::string(allowed.field));
+        EXPECT_FALSE(allowed.reason.empty());
+        const bool used =
+            std::any_of(empty.begin(), empty.end(), [&](const citydrive_app::EmptyReference& r) {
+                return r.type == allowed.type && r.field.starts_with(allowed.field);
+            });
+        EXPECT_TRUE(used) << "no longer empty anywhere";
+    }
+}
+
+std::string FileText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A copy of the shipped content with one wiring undone, in a scene, in a list entry or in a
+// template, is refused at the start-up check with the object and the field named.
+TEST(ShippedContentCheck, AReferenceLeftEmptyIsRefusedByName) {
+    struct Case {
+        const char* file;
+        const char* wired;
+        const char* unwired;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"scenes/city.json", R"("fadeInOutPanel": "#fade")", R"("fadeInOutPanel": null)",
+         R"(City: "GameManager", GameManager.fadeInOutPanel)"},
+        {"scenes/menu.json", R"("rewardButtons": ["#step0")", R"("rewardButtons": [null)",
+         R"(MainMenu: "Canvas/MainPanel/RewardLadder", RewardedButtonManager.rewardButtons[0])"},
+        {"templates/city.json", R"({"enterPosition": "#seat3"})", R"({"enterPosition": null})",
+         R"(template "PlayerCar3": "PlayerCar3", PlayerCarManager.enterPosition)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        testing_support::TempDir dir;
+        std::filesystem::copy(ShippedFolder(), dir.path(), std::filesystem::copy_options::recursive);
+        std::string text = FileText(dir / c.file);
+        const auto at = text.find(c.wired);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::string_view(c.wired).size(), c.unwired);
+        std::ofstream(dir / c.file, std::ios::trunc) << text;
+        try {
+            citydrive_app::CheckContent(dir.path(), citydrive_app::RegisterGameComponents);
+            ADD_FAILURE() << "accepted";
+        } catch (const citydrive_app::ContentProblem& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+        }
+    }
+}
+
+// The component types that the shipped scenes and templates place.
+void CollectPlaced(const nlohmann::json& node, std::set<std::string>& out) {
+    if (node.is_object()) {
+        if (node.contains("components") && node["components"].is_array())
+            for (const auto& c : node["components"])
+                if (c.is_object() && c.contains("type") && c["type"].is_string())
+                    out.insert(c["type"].get<std::string>());
+        for (const auto& [key, value] : node.items()) CollectPlaced(value, out);
+    } else if (node.is_array()) {
+        for (const auto& value : node) CollectPlaced(value, out);
+    }
+}
+
+// The types content/README.md says have no place in this game.
+std::set<std::string> ReadmeWithoutPlace() {
+    std::ifstream in(ShippedFolder() / "README.md");
+    std::set<std::string> out;
+    bool inList = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line == "Components with no place in this game:") {
+            inList = true;
+        } else if (inList && line.starts_with("- `")) {
+            out.insert(line.substr(3, line.find('`', 3) - 3));
+        } else if (inList && !line.empty()) {
+            break;
+        }
+    }
+    return out;
+}
+
+// Every component type of the game and of its packages is placed where a player meets it, or the
+// README says in one line why it has no place; never both.
+TEST(ShippedContentCheck, EveryComponentTypeIsPlacedOrSaysWhyNot) {
+    testing_support::TestWorld world;
+    const std::vector<std::string> engineTypes = engine::Components().names();
+    citydrive_app::RegisterGameComponents();
+    std::set<std::string> placed;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ShippedFolder()))
+        if (entry.path().extension() == ".json")
+            CollectPlaced(nlohmann::json::parse(std::ifstream(entry.path()), nullptr, false), placed);
+    const std::set<std::string> withoutPlace = ReadmeWithoutPlace();
+    EXPECT_FALSE(withoutPlace.empty());
+    for (const std::string& type : engine::Components().names()) {
+        if (std::find(engineTypes.begin(), engineTypes.end(), type) != engineTypes.end()) continue;
+        SCOPED_TRACE(type);
+        EXPECT_NE(placed.contains(type), withoutPlace.contains(type));
+    }
 }
 
 }  // namespace

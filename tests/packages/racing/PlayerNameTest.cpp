@@ -22,7 +22,7 @@ struct NameCase {
     const char* name;
     std::string templateName;          // the player's template's racer name; empty: none
     std::optional<std::string> saved;  // "PlayerName" before the race
-    std::string expected;              // the player's racer name, and what is saved afterwards
+    std::string expected;              // the player's racer name
 };
 void PrintTo(const NameCase& c, std::ostream* os) {
     *os << c.name;
@@ -33,7 +33,9 @@ protected:
     testing_support::TestWorld world;
 };
 
-TEST_P(PlayerNameTest, TheRaceStoresThePlayersRacerNameWhenItSetsUpItsRacers) {
+// The racer takes the name the player gave, and the saved key is left exactly as it was: no
+// template's name or default is stored over the player's or into a fresh save.
+TEST_P(PlayerNameTest, ThePlayersRacerTakesTheGivenNameAndTheKeyIsNeverWritten) {
     const NameCase c = GetParam();
     engine::SettingsStore& settings = world.platform().settings;
     if (c.saved) settings.SetString(RaceManager::kPlayerNameKey, *c.saved);
@@ -60,13 +62,18 @@ TEST_P(PlayerNameTest, TheRaceStoresThePlayersRacerNameWhenItSetsUpItsRacers) {
     world.Frame();
     ASSERT_TRUE(race->playerRacer());
     EXPECT_EQ(race->playerRacer()->racerName, c.expected);
-    EXPECT_EQ(settings.GetString("PlayerName"), c.expected) << "an opponent's name was stored";
+    EXPECT_EQ(settings.HasKey(RaceManager::kPlayerNameKey), c.saved.has_value());
+    if (c.saved) {
+        EXPECT_EQ(settings.GetString("PlayerName"), *c.saved);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, PlayerNameTest,
                          ::testing::Values(NameCase{"NothingSavedOrNamed", "", std::nullopt, "Player"},
                                            NameCase{"SavedNameNamesThePlayer", "", "Ayla", "Ayla"},
-                                           NameCase{"TemplateNameWinsAndIsSaved", "Kemal", "Ayla", "Kemal"},
+                                           NameCase{"GivenNameWinsOverTheTemplates", "Kemal", "Ayla", "Ayla"},
+                                           NameCase{"TemplateNameWithoutAGivenOne", "Kemal", std::nullopt,
+                                                    "Kemal"},
                                            NameCase{"EmptySavedName", "", "", "Player"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
