@@ -148,6 +148,9 @@ std::optional<std::string_view> Autopilot::LevelEndPress() {
         levelPaid_ = triedDouble_ && view_.coinsEarned().videos > videoCoinsAtDouble_;
         if (!levelPaid_ && view_.CanPress("CollectButton")) {
             levelPaid_ = true;
+            // Collecting goes on to the next level of this kind; when the menu is due instead,
+            // the way back is then through the pause panel.
+            leaving_ = !(watcher_.allKindsDone() && ++levelsThisVisit_ < kLevelsPerCityVisit);
             return "CollectButton";
         }
         levelPaid_ = true;
@@ -174,7 +177,7 @@ std::optional<std::string_view> Autopilot::CityPress() {
     }
     // Free roam with no start point worth driving to (they stay hidden after a mission until the
     // city reloads): back to the menu through the pause panel.
-    if (!view_.missionInPlay() && view_.CanPress("PauseButton") && !WorthyStartPoint({})) {
+    if (view_.CanPress("PauseButton") && (leaving_ || (!view_.missionInPlay() && !WorthyStartPoint({})))) {
         leaving_ = true;
         return "PauseButton";
     }

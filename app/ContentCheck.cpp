@@ -214,14 +214,14 @@ std::vector<EmptyReference> FindEmptyReferences(const std::filesystem::path& fol
     return BuildAndScan(folder, registerComponents);
 }
 
-void CheckContent(const std::filesystem::path& folder, const std::function<void()>& registerComponents) {
+std::string CheckContent(const std::filesystem::path& folder, const std::function<void()>& registerComponents) {
     std::string unwired;
     for (const EmptyReference& r : BuildAndScan(folder, registerComponents)) {
         if (Allowed(r)) continue;
         unwired += unwired.empty() ? "" : "; ";
         unwired += r.Text();
     }
-    if (!unwired.empty()) throw ContentProblem(folder.string() + ": references left empty: " + unwired);
+    return unwired.empty() ? unwired : folder.string() + ": references left empty: " + unwired;
 }
 
 }  // namespace citydrive_app

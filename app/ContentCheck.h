@@ -41,9 +41,11 @@ std::vector<EmptyReference> FindEmptyReferences(const std::filesystem::path& fol
 // Loads the manifest in `folder` and builds every scene it lists on a scratch engine with an
 // in-memory store, so a broken file is found before the run starts (and before anything is
 // saved). `registerComponents` registers the component types content may name on the current
-// engine. Throws ContentProblem for a broken file, a manifest without scene 0, or a reference left
-// empty that AllowedEmptyReferences does not name.
-void CheckContent(const std::filesystem::path& folder, const std::function<void()>& registerComponents);
+// engine. Throws ContentProblem for a broken file or a manifest without scene 0. Returns the
+// references left empty that AllowedEmptyReferences does not name, as one line naming each (empty
+// when there are none): play skips what such a reference would do, so a run may go on, but the
+// shipped content must have none.
+std::string CheckContent(const std::filesystem::path& folder, const std::function<void()>& registerComponents);
 
 // Loads the manifest of `folder` into the current engine. Throws ContentProblem.
 void LoadContent(const std::filesystem::path& folder);

@@ -70,7 +70,9 @@ std::optional<int> Prepare(const AppOptions& options, std::FILE* err, std::vecto
         }
     }
     try {
-        CheckContent(options.contentFolder, RegisterGameComponents);
+        if (const std::string unwired = CheckContent(options.contentFolder, RegisterGameComponents);
+            !unwired.empty())
+            std::fprintf(err, "citydrive: warning: %s\n", unwired.c_str());
     } catch (const ContentProblem& e) {
         Problem(err, e.what());
         return kExitBadInput;

@@ -81,12 +81,6 @@ const BadInputCase kBadInput[] = {
      R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})",
      "",
      "NoSuchThing"},
-    {"scene with a reference left empty",
-     {},
-     kOneScene,
-     R"({"objects": [{"name": "RaceHUD", "components": [{"type": "RacingAdEnable"}]}]})",
-     "",
-     R"(references left empty: Start: "RaceHUD", RacingAdEnable.adprefeb)"},
     {"scene file missing", {}, kOneScene, "", "", "scenes/start.json: cannot be read"},
     {"manifest missing", {}, "", "", "", "manifest.json: cannot be read"},
     {"no scene 0",
@@ -139,6 +133,22 @@ TEST(Executable, RefusesBadInputNamingItAndSavesNothing) {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_FALSE(fs::exists(save / "settings.json"));
     }
+}
+
+// A reference left empty skips what it would do in play, so the run goes on; the start-up check
+// names it in one warning line.
+TEST(Executable, WarnsOfAReferenceLeftEmptyAndPlaysOn) {
+    testing_support::TempDir dir;
+    WriteContent(dir / "content", kOneScene,
+                 R"({"objects": [{"name": "RaceHUD", "components": [{"type": "RacingAdEnable"}]}]})");
+    const auto run = RunCitydrive(
+        {"--content", (dir / "content").string(), "--save", (dir / "save").string(), "--seconds", "1"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find(R"(citydrive: warning: )"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(R"(references left empty: Start: "RaceHUD", RacingAdEnable.adprefeb)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 }
 
 TEST(Executable, RefusesASaveFolderThatIsAFile) {

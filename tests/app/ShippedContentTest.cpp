@@ -205,7 +205,7 @@ std::filesystem::path ShippedFolder() {
 // The shipped content wires every reference of every placed component, but for the fields named
 // with their reason; and every one of those is still left empty somewhere, so the list cannot rot.
 TEST(ShippedContentCheck, EveryReferenceIsWiredButTheNamedOnes) {
-    EXPECT_NO_THROW(citydrive_app::CheckContent(ShippedFolder(), citydrive_app::RegisterGameComponents));
+    EXPECT_EQ(citydrive_app::CheckContent(ShippedFolder(), citydrive_app::RegisterGameComponents), "");
     const auto empty =
         citydrive_app::FindEmptyReferences(ShippedFolder(), citydrive_app::RegisterGameComponents);
     for (const citydrive_app::AllowedEmptyReference& allowed : citydrive_app::AllowedEmptyReferences()) {
@@ -250,12 +250,8 @@ TEST(ShippedContentCheck, AReferenceLeftEmptyIsRefusedByName) {
         ASSERT_NE(at, std::string::npos);
         text.replace(at, std::string_view(c.wired).size(), c.unwired);
         std::ofstream(dir / c.file, std::ios::trunc) << text;
-        try {
-            citydrive_app::CheckContent(dir.path(), citydrive_app::RegisterGameComponents);
-            ADD_FAILURE() << "accepted";
-        } catch (const citydrive_app::ContentProblem& e) {
-            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
-        }
+        const std::string unwired = citydrive_app::CheckContent(dir.path(), citydrive_app::RegisterGameComponents);
+        EXPECT_NE(unwired.find(c.named), std::string::npos) << unwired;
     }
 }
 
