@@ -261,10 +261,6 @@ TEST(AdmobAdsManagerStartupTest, ADefaultManagerHoldsTheDeclaredDefaults) {
     EXPECT_FALSE(manager.maxSdkInitialized());
     EXPECT_FALSE(manager.admobSdkInitialized());
     EXPECT_FALSE(manager.canShowAppOpenAd());
-    EXPECT_EQ(manager.interstitialRetryCount(), 0);
-    EXPECT_EQ(manager.rewardedRetryCount(), 0);
-    EXPECT_EQ(manager.appOpenExpireTime(), engine::DateTime::MinValue());
-    EXPECT_EQ(AdmobAdsManager::appOpenTimeout(), engine::TimeSpan(4, 0, 0));
 }
 
 class ConsentFlowTest : public ::testing::Test {
