@@ -152,9 +152,6 @@ public:
     const std::string& smallBanner2Unit() const { return BannerId3; }
     const std::string& mediumBannerUnit() const { return MediumBannerId; }
     const std::string& appOpenUnit() const { return AdOpenId; }
-    bool adaptiveBannerLoaded() const { return AdaptiveBannerLoaded; }
-    bool smallBanner1Loaded() const { return SmallBanner1Loaded; }
-    bool smallBanner2Loaded() const { return SmallBanner2Loaded; }
     const std::shared_ptr<packages::ads::BannerView>& adaptiveBanner() const { return AdaptiveBanner; }
     const std::shared_ptr<packages::ads::BannerView>& smallBanner1() const { return SmallBanner1; }
     const std::shared_ptr<packages::ads::BannerView>& smallBanner2() const { return SmallBanner2; }
