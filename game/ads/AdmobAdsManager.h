@@ -144,7 +144,6 @@ public:
     void CheckAndShowAppOpenAd();
 
     // What the manager holds, for the screens and tests that need to look.
-    bool maxSdkInitialized() const { return Max_SDK_Intialized; }
     bool admobSdkInitialized() const { return Admob_SDK_Intialized; }
     bool canShowAppOpenAd() const { return canshow_Admob_AppOpenAd; }
     const std::string& bannerUnit() const { return BannerId; }
@@ -157,7 +156,6 @@ public:
     const std::shared_ptr<packages::ads::BannerView>& smallBanner2() const { return SmallBanner2; }
     const std::shared_ptr<packages::ads::BannerView>& mediumBanner() const { return MediumBanner; }
     const std::shared_ptr<packages::ads::AppOpenAd>& appOpenAd() const { return _appOpenAd; }
-    const std::shared_ptr<packages::ads::ConsentForm>& consentForm() const { return _consentForm; }
 
 private:
     bool Max_SDK_Intialized = false;
