@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Format.h"
+#include "engine/core/ReflectionJson.h"
 
 namespace citydrive_app {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionJson.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneManager.h"

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +12,7 @@
 #include "engine/scene/SceneManager.h"
 #include "game/ads/AdmobAdsManager.h"
 #include "packages/ads/ConsentService.h"
+#include "packages/ads/MobileAds.h"
 #include "packages/ads/SimulatedAdNetwork.h"
 
 namespace {
@@ -51,11 +53,14 @@ void SettleAds(engine::Engine& e) {
 
     const game::AdmobAdsManager* manager = game::AdmobAdsManager::Instance.get();
     auto& mediation = packages::ads::MediationSdk::Current();
-    const bool settled = manager && manager->appOpenAd() && manager->adaptiveBanner()->isLoaded() &&
-                         manager->smallBanner1()->isLoaded() && manager->smallBanner2()->isLoaded() &&
-                         manager->mediumBanner()->isLoaded() &&
-                         mediation.IsInterstitialReady(manager->InterstitialAdUnitId) &&
-                         mediation.IsRewardedAdReady(manager->RewardedAdUnitId);
+    const auto banners = packages::ads::MobileAds::Current().Banners();
+    const bool settled =
+        manager &&
+        packages::ads::SimulatedAdNetwork::Current().filledCount(packages::ads::AdFormat::AppOpen) == 1 &&
+        banners.size() == 4 &&
+        std::all_of(banners.begin(), banners.end(), [](const auto& b) { return b->isLoaded(); }) &&
+        mediation.IsInterstitialReady(manager->InterstitialAdUnitId) &&
+        mediation.IsRewardedAdReady(manager->RewardedAdUnitId);
     if (!settled) {
         std::fprintf(stderr, "the ads did not settle\n");
         std::abort();

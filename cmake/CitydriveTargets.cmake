@@ -13,18 +13,23 @@ if(CITYDRIVE_FUZZ)
 endif()
 
 # citydrive_folder_library(<target> <folder> [DEPS ...])
-# Every .cpp below <folder> belongs to <target>; headers are included as "<folder>/Name.h"
-# from the repository root.
+# Every .cpp below <folder> belongs to <target>; headers are included as "<folder>/Name.h".
+# The include root of a target holds its own folder only (a link to it in the build tree), so
+# a library sees the headers of the libraries it links and no others.
 function(citydrive_folder_library target folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  set(root "${CMAKE_BINARY_DIR}/include/${target}")
+  get_filename_component(parent "${root}/${folder}" DIRECTORY)
+  file(MAKE_DIRECTORY "${parent}")
+  file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${root}/${folder}" SYMBOLIC)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
   if(sources)
     add_library(${target} STATIC ${sources})
-    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_include_directories(${target} PUBLIC "${root}")
     target_link_libraries(${target} PUBLIC citydrive_options ${ARG_DEPS})
   else()
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}")
+    target_include_directories(${target} INTERFACE "${root}")
     target_link_libraries(${target} INTERFACE citydrive_options ${ARG_DEPS})
   endif()
 endfunction()

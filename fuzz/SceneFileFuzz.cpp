@@ -2,7 +2,7 @@
 // shipped templates and the test assets are there first, so that the seed scenes load.
 #include <cstdint>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionJson.h"
 #include "engine/scene/StateDump.h"
 #include "fuzz/support/FuzzWorld.h"
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ReflectionJson.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/StateDump.h"
 #include "engine/scene/TemplateLibrary.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,6 +26,9 @@ namespace engine {
 
 class GameObject;
 class Component;
+class ReferenceResolver;
+class StructType;
+struct ValueType;
 
 // A content file that does not say what its fields need. The message names the field; the
 // loader adds the file and the object.
@@ -39,27 +42,6 @@ using RemapTable = std::unordered_map<const Object*, Object*>;
 
 // Called with the target of every live reference a value holds.
 using RefVisitor = std::function<void(const Object*)>;
-
-// Turns a reference written in a content file into an object (another object of the same file
-// by id, or an asset by name). Implemented by the content loader.
-class ReferenceResolver {
-public:
-    virtual ~ReferenceResolver() = default;
-    virtual Object* ResolveReference(const nlohmann::json& value) = 0;
-    // The same, except that an asset must already be known (described by an asset file or made
-    // before) instead of being made on first mention: an operation's argument names one that exists.
-    virtual Object* ResolveExisting(const nlohmann::json& value) { return ResolveReference(value); }
-};
-
-// Finds a component of type T on a game object without reflection knowing GameObject's layout.
-Object* ComponentOnObject(Object* object, bool (*isWanted)(const Object*));
-
-// A value as JSON text for a message. Never throws: texts from outside need not be valid UTF-8,
-// and bytes that are not become replacement characters.
-std::string JsonText(const nlohmann::json& value);
-
-// How a reference is written in a state dump: the target's name, or null.
-nlohmann::json DescribeReference(const Object* target);
 
 // Optional names for an enum in content files: specialise with a `static constexpr
 // std::array<std::string_view, N> names` whose index is the value. Without one, values are ints.
@@ -84,12 +66,11 @@ enum class ArgumentKind { None, Int, Float, Bool, Text, Reference };
 // What one parameter of an operation takes.
 struct ParameterInfo {
     ArgumentKind kind = ArgumentKind::None;
-    // For a reference: whether an object is of the parameter's type, how content names one
-    // ("a clip (\"clip:Name\")"), and how a reference written in content is read.
+    // For a reference: whether an object is of the parameter's type, and how content names one
+    // ("a clip (\"clip:Name\")").
     bool (*accepts)(const Object*) = nullptr;
     std::string description;  // also for an enum with names, whose values are 0 to valueCount - 1
     std::optional<int> valueCount;
-    Object* (*read)(const nlohmann::json& value, ReferenceResolver& resolver) = nullptr;
 };
 
 // An operation that a control, an animation event or a program may call by name with up to two
@@ -108,8 +89,11 @@ struct FieldInfo {
     std::function<void(const void* src, void* dst)> copy;
     std::function<void(void* dst, const RemapTable&)> remap;        // empty when the field holds no refs
     std::function<void(const void* src, const RefVisitor&)> visit;  // likewise
-    std::function<void(void* dst, const nlohmann::json&, ReferenceResolver&)> read;
-    std::function<nlohmann::json(const void* src)> write;
+    // The field within an object of its class, and the field's shape for reading and writing it.
+    std::function<void*(void* self)> member;
+    const ValueType* value = nullptr;
+
+    const void* MemberOf(const void* self) const { return member(const_cast<void*>(self)); }
 };
 
 // The reflected fields of one class, in declaration order (base classes first).
@@ -124,6 +108,8 @@ public:
     void CopyFields(const void* src, void* dst) const;
     void Remap(void* dst, const RemapTable& table) const;
     void VisitRefs(const void* src, const RefVisitor& visitor) const;
+    // Defined with the JSON form of content (ReflectionJson.cpp): the fields an object names, and
+    // all the fields as an object.
     void Read(void* dst, const nlohmann::json& object, ReferenceResolver& resolver) const;
     nlohmann::json Write(const void* src) const;
 
@@ -138,33 +124,80 @@ private:
     bool holdsRefs_ = false;
 };
 
-// How one field type is copied, remapped, read and written.
+// The shape of a reflected value: what the JSON form of content files (ReflectionJson.h) needs to
+// read and write one without knowing its C++ type. Only the members of its kind are set.
+enum class ValueKind {
+    Bool,
+    Integer,
+    Float,
+    Double,
+    Text,
+    Enum,
+    Vector2,
+    Vector3,
+    Quaternion,
+    Color,
+    Reference,
+    List,
+    Struct,
+    Custom
+};
+
+struct ValueType {
+    ValueKind kind = ValueKind::Custom;
+
+    // Integer and Enum: the range the C++ type holds, and the value through a 64-bit one.
+    std::int64_t min = 0;
+    std::int64_t max = 0;
+    bool isUnsigned = false;
+    std::int64_t (*getInteger)(const void* value) = nullptr;
+    void (*setInteger)(void* value, std::int64_t) = nullptr;
+    // Enum: the names content may write instead of numbers, by value; empty when it has none.
+    std::span<const std::string_view> names = {};
+
+    // Reference: whether an object is of the referenced type, and the reference's target.
+    bool (*accepts)(const Object*) = nullptr;
+    Object* (*getTarget)(const void* ref) = nullptr;
+    void (*setTarget)(void* ref, Object* target) = nullptr;  // an accepted object, or null
+
+    // List: the element's shape, and the list's elements; `assign` fills a fresh list of `count`
+    // elements and replaces the list with it only when every `fill` returned.
+    const ValueType* element = nullptr;
+    std::size_t (*size)(const void* list) = nullptr;
+    const void* (*at)(const void* list, std::size_t index) = nullptr;
+    void (*assign)(void* list, std::size_t count,
+                   const std::function<void(void* element, std::size_t index)>& fill) = nullptr;
+
+    // Struct: the reflected fields of the value's class.
+    const StructType& (*structType)() = nullptr;
+
+    // Custom: a type that reads and writes itself.
+    void (*read)(void* value, const nlohmann::json&, ReferenceResolver&) = nullptr;
+    void (*write)(const void* value, nlohmann::json& out) = nullptr;
+};
+
+// How one field type is copied and remapped, and its shape for reading and writing.
 template <class M, class Enable = void>
 struct FieldTraits;
 
-namespace detail {
-[[noreturn]] void ThrowOutOfRange(const nlohmann::json& j, const std::string& range);
-
-// The number as an M, or a ContentError when it is not one or lies outside what M holds: content
-// never wraps round or turns into infinity.
+// One shape per type, made on first use.
 template <class M>
-M ReadNumber(const nlohmann::json& j) {
-    if (!j.is_number()) throw ContentError("expected a number");
-    if constexpr (std::is_integral_v<M>) {
-        if (!j.is_number_integer()) throw ContentError("expected a whole number");
-        const bool fits = j.is_number_unsigned() ? std::in_range<M>(j.get<std::uint64_t>())
-                                                 : std::in_range<M>(j.get<std::int64_t>());
-        if (!fits)
-            ThrowOutOfRange(j, std::to_string(std::numeric_limits<M>::min()) + " to " +
-                                   std::to_string(std::numeric_limits<M>::max()));
-        return j.is_number_unsigned() ? static_cast<M>(j.get<std::uint64_t>())
-                                      : static_cast<M>(j.get<std::int64_t>());
-    } else {
-        const double value = j.get<double>();
-        if (std::isfinite(value) && std::fabs(value) > static_cast<double>(std::numeric_limits<M>::max()))
-            ThrowOutOfRange(j, "the range of a float");
-        return static_cast<M>(value);
-    }
+const ValueType& ValueTypeOf() {
+    static const ValueType type = FieldTraits<M>::Shape();
+    return type;
+}
+
+namespace detail {
+template <class M>
+ValueType IntegerShape(ValueKind kind) {
+    using Limits = std::numeric_limits<M>;
+    static_assert(std::in_range<std::int64_t>(Limits::max()), "whole numbers are held in 64 signed bits");
+    ValueType t;
+    t.kind = kind;
+    t.min = Limits::min();
+    t.max = Limits::max();
+    t.isUnsigned = std::is_unsigned_v<M>;
+    return t;
 }
 }  // namespace detail
 
@@ -172,83 +205,58 @@ template <class M>
 struct FieldTraits<M, std::enable_if_t<std::is_arithmetic_v<M>>> {
     static constexpr bool holdsRefs = false;
     static void Remap(M&, const RemapTable&) {}
-    static void Read(M& v, const nlohmann::json& j, ReferenceResolver&) {
+    static ValueType Shape() {
         if constexpr (std::is_same_v<M, bool>) {
-            if (!j.is_boolean()) throw ContentError("expected true or false");
-            v = j.get<bool>();
+            return {.kind = ValueKind::Bool};
+        } else if constexpr (std::is_same_v<M, float>) {
+            return {.kind = ValueKind::Float};
+        } else if constexpr (std::is_same_v<M, double>) {
+            return {.kind = ValueKind::Double};
         } else {
-            v = detail::ReadNumber<M>(j);
+            static_assert(std::is_integral_v<M>, "numbers are whole numbers, floats or doubles");
+            ValueType t = detail::IntegerShape<M>(ValueKind::Integer);
+            t.getInteger = [](const void* v) -> std::int64_t { return *static_cast<const M*>(v); };
+            t.setInteger = [](void* v, std::int64_t i) { *static_cast<M*>(v) = static_cast<M>(i); };
+            return t;
         }
     }
-    static nlohmann::json Write(const M& v) { return v; }
 };
 
 template <>
 struct FieldTraits<std::string> {
     static constexpr bool holdsRefs = false;
     static void Remap(std::string&, const RemapTable&) {}
-    static void Read(std::string& v, const nlohmann::json& j, ReferenceResolver&) {
-        if (!j.is_string()) throw ContentError("expected a text");
-        v = j.get<std::string>();
-    }
-    static nlohmann::json Write(const std::string& v) { return v; }
+    static ValueType Shape() { return {.kind = ValueKind::Text}; }
 };
 
 template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr bool holdsRefs = false;
     static void Remap(E&, const RemapTable&) {}
-    static void Read(E& v, const nlohmann::json& j, ReferenceResolver&) {
-        if (j.is_number_integer()) {
-            const auto value = detail::ReadNumber<std::underlying_type_t<E>>(j);
-            if constexpr (HasEnumNames<E>) {
-                if (value < 0 || static_cast<std::size_t>(value) >= EnumNames<E>::names.size())
-                    detail::ThrowOutOfRange(j, "0 to " + std::to_string(EnumNames<E>::names.size() - 1));
-            }
-            v = static_cast<E>(value);
-            return;
-        }
-        if constexpr (HasEnumNames<E>) {
-            if (j.is_string()) {
-                const auto& names = EnumNames<E>::names;
-                for (std::size_t i = 0; i < names.size(); ++i) {
-                    if (names[i] == j.get<std::string>()) {
-                        v = static_cast<E>(i);
-                        return;
-                    }
-                }
-                throw ContentError("unknown value \"" + j.get<std::string>() + "\"");
-            }
-        }
-        throw ContentError("expected an enum value");
-    }
-    static nlohmann::json Write(const E& v) {
-        if constexpr (HasEnumNames<E>) {
-            const auto i = static_cast<std::size_t>(v);
-            if (i < EnumNames<E>::names.size()) return std::string(EnumNames<E>::names[i]);
-        }
-        return static_cast<int>(v);
+    static ValueType Shape() {
+        using U = std::underlying_type_t<E>;
+        ValueType t = detail::IntegerShape<U>(ValueKind::Enum);
+        t.getInteger = [](const void* v) -> std::int64_t {
+            return static_cast<U>(*static_cast<const E*>(v));
+        };
+        t.setInteger = [](void* v, std::int64_t i) { *static_cast<E*>(v) = static_cast<E>(i); };
+        if constexpr (HasEnumNames<E>) t.names = EnumNames<E>::names;
+        return t;
     }
 };
-
-namespace detail {
-float ReadFloat(const nlohmann::json& j, const char* key);
-}
 
 template <>
 struct FieldTraits<Vector3> {
     static constexpr bool holdsRefs = false;
     static void Remap(Vector3&, const RemapTable&) {}
-    static void Read(Vector3& v, const nlohmann::json& j, ReferenceResolver&);
-    static nlohmann::json Write(const Vector3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+    static ValueType Shape() { return {.kind = ValueKind::Vector3}; }
 };
 
 template <>
 struct FieldTraits<Vector2> {
     static constexpr bool holdsRefs = false;
     static void Remap(Vector2&, const RemapTable&) {}
-    static void Read(Vector2& v, const nlohmann::json& j, ReferenceResolver&);
-    static nlohmann::json Write(const Vector2& v) { return nlohmann::json::array({v.x, v.y}); }
+    static ValueType Shape() { return {.kind = ValueKind::Vector2}; }
 };
 
 // Rotations are written as Euler angles in degrees.
@@ -256,16 +264,14 @@ template <>
 struct FieldTraits<Quaternion> {
     static constexpr bool holdsRefs = false;
     static void Remap(Quaternion&, const RemapTable&) {}
-    static void Read(Quaternion& v, const nlohmann::json& j, ReferenceResolver&);
-    static nlohmann::json Write(const Quaternion& v);
+    static ValueType Shape() { return {.kind = ValueKind::Quaternion}; }
 };
 
 template <>
 struct FieldTraits<Color> {
     static constexpr bool holdsRefs = false;
     static void Remap(Color&, const RemapTable&) {}
-    static void Read(Color& v, const nlohmann::json& j, ReferenceResolver&);
-    static nlohmann::json Write(const Color& v) { return nlohmann::json::array({v.r, v.g, v.b, v.a}); }
+    static ValueType Shape() { return {.kind = ValueKind::Color}; }
 };
 
 template <class T>
@@ -280,25 +286,20 @@ struct FieldTraits<Ref<T>> {
     static void Visit(const Ref<T>& v, const RefVisitor& visitor) {
         if (const Object* target = v.get()) visitor(target);
     }
-    static void Read(Ref<T>& v, const nlohmann::json& j, ReferenceResolver& resolver) {
-        ReadWith(v, j, resolver, &ReferenceResolver::ResolveReference);
+    static bool Accepts(const Object* o) { return dynamic_cast<const T*>(o) != nullptr; }
+    static ValueType Shape() {
+        ValueType t{.kind = ValueKind::Reference};
+        t.accepts = &Accepts;
+        t.getTarget = [](const void* ref) -> Object* { return static_cast<const Ref<T>*>(ref)->get(); };
+        t.setTarget = [](void* ref, Object* target) {
+            auto& v = *static_cast<Ref<T>*>(ref);
+            if (target)
+                v = Ref<T>(dynamic_cast<T*>(target));
+            else
+                v.Reset();
+        };
+        return t;
     }
-    static void ReadWith(Ref<T>& v, const nlohmann::json& j, ReferenceResolver& resolver,
-                         Object* (ReferenceResolver::*resolve)(const nlohmann::json&)) {
-        if (j.is_null()) {
-            v.Reset();
-            return;
-        }
-        Object* o = (resolver.*resolve)(j);
-        T* t = dynamic_cast<T*>(o);
-        if (!t && o) {
-            t = static_cast<T*>(
-                ComponentOnObject(o, [](const Object* c) { return dynamic_cast<const T*>(c) != nullptr; }));
-        }
-        if (!t) throw ContentError("reference " + JsonText(j) + " is not of the field's type");
-        v = Ref<T>(t);
-    }
-    static nlohmann::json Write(const Ref<T>& v) { return DescribeReference(v.get()); }
 };
 
 template <class E>
@@ -312,22 +313,19 @@ struct FieldTraits<std::vector<E>> {
         if constexpr (holdsRefs)
             for (const E& e : v) FieldTraits<E>::Visit(e, visitor);
     }
-    static void Read(std::vector<E>& v, const nlohmann::json& j, ReferenceResolver& resolver) {
-        if (!j.is_array()) throw ContentError("expected a list");
-        std::vector<E> out(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) {
-            try {
-                FieldTraits<E>::Read(out[i], j[i], resolver);
-            } catch (const ContentError& e) {
-                throw ContentError("[" + std::to_string(i) + "]: " + e.what());
-            }
-        }
-        v = std::move(out);
-    }
-    static nlohmann::json Write(const std::vector<E>& v) {
-        nlohmann::json out = nlohmann::json::array();
-        for (const E& e : v) out.push_back(FieldTraits<E>::Write(e));
-        return out;
+    static ValueType Shape() {
+        ValueType t{.kind = ValueKind::List};
+        t.element = &ValueTypeOf<E>();
+        t.size = [](const void* list) { return static_cast<const std::vector<E>*>(list)->size(); };
+        t.at = [](const void* list, std::size_t i) -> const void* {
+            return &(*static_cast<const std::vector<E>*>(list))[i];
+        };
+        t.assign = [](void* list, std::size_t count, const std::function<void(void*, std::size_t)>& fill) {
+            std::vector<E> out(count);
+            for (std::size_t i = 0; i < count; ++i) fill(&out[i], i);
+            *static_cast<std::vector<E>*>(list) = std::move(out);
+        };
+        return t;
     }
 };
 
@@ -337,11 +335,7 @@ requires(!std::is_base_of_v<Object, S>) struct FieldTraits<S> {
     static constexpr bool holdsRefs = true;  // decided per type at run time in Remap
     static void Remap(S& v, const RemapTable& table) { Type().Remap(&v, table); }
     static void Visit(const S& v, const RefVisitor& visitor) { Type().VisitRefs(&v, visitor); }
-    static void Read(S& v, const nlohmann::json& j, ReferenceResolver& resolver) {
-        if (!j.is_object()) throw ContentError("expected an object");
-        Type().Read(&v, j, resolver);
-    }
-    static nlohmann::json Write(const S& v) { return Type().Write(&v); }
+    static ValueType Shape() { return {.kind = ValueKind::Struct, .structType = &Type}; }
 };
 
 namespace detail {
@@ -380,11 +374,6 @@ ParameterInfo Parameter() {
         p.kind = ArgumentKind::Reference;
         p.accepts = [](const Object* o) { return dynamic_cast<const Target*>(o) != nullptr; };
         p.description = ReferenceDescription<Target>();
-        p.read = [](const nlohmann::json& j, ReferenceResolver& resolver) -> Object* {
-            Ref<Target> target;
-            FieldTraits<Ref<Target>>::ReadWith(target, j, resolver, &ReferenceResolver::ResolveExisting);
-            return target.get();
-        };
     } else {
         static_assert(std::is_constructible_v<Arg, std::string>,
                       "operations take whole numbers, enums, floats, bools, texts or Ref<T>");
@@ -433,10 +422,8 @@ public:
             };
             type_.holdsRefs_ = true;
         }
-        f.read = [member](void* dst, const nlohmann::json& j, ReferenceResolver& r) {
-            Traits::Read(static_cast<T*>(dst)->*member, j, r);
-        };
-        f.write = [member](const void* src) { return Traits::Write(static_cast<const T*>(src)->*member); };
+        f.member = [member](void* self) -> void* { return &(static_cast<T*>(self)->*member); };
+        f.value = &ValueTypeOf<M>();
         type_.fields_.push_back(std::move(f));
         return *this;
     }
@@ -459,10 +446,8 @@ public:
                 f.visit = [v = bf.visit, upc](const void* s, const RefVisitor& visitor) {
                     v(upc(s), visitor);
                 };
-            f.read = [r = bf.read, up](void* d, const nlohmann::json& j, ReferenceResolver& res) {
-                r(up(d), j, res);
-            };
-            f.write = [w = bf.write, upc](const void* s) { return w(upc(s)); };
+            f.member = [m = bf.member, up](void* self) { return m(up(self)); };
+            f.value = bf.value;
             type_.fields_.push_back(std::move(f));
         }
         for (const OperationInfo& bo : base.operations()) {

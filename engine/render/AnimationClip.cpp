@@ -1,9 +1,10 @@
 #include "engine/render/AnimationClip.h"
 
+#include "engine/core/ReflectionJson.h"
+
 namespace engine {
 
-void FieldTraits<AnimationEvent>::Read(AnimationEvent& e, const nlohmann::json& j,
-                                       ReferenceResolver& resolver) {
+void FieldTraits<AnimationEvent>::Read(void* e, const nlohmann::json& j, ReferenceResolver& resolver) {
     if (!j.is_object() || !j.contains("time"))
         throw ContentError("an event is {\"time\": seconds, \"target\": ..., \"call\": \"Type.Operation\"}");
     AnimationEvent read;
@@ -16,13 +17,13 @@ void FieldTraits<AnimationEvent>::Read(AnimationEvent& e, const nlohmann::json& 
     nlohmann::json call = j;
     call.erase("time");
     read.call = ReadBoundCall(call, resolver, ArgumentKind::None);
-    e = std::move(read);
+    *static_cast<AnimationEvent*>(e) = std::move(read);
 }
 
-nlohmann::json FieldTraits<AnimationEvent>::Write(const AnimationEvent& e) {
-    nlohmann::json out = WriteBoundCall(e.call);
-    out["time"] = e.time;
-    return out;
+void FieldTraits<AnimationEvent>::Write(const void* e, nlohmann::json& out) {
+    const auto& event = *static_cast<const AnimationEvent*>(e);
+    out = WriteBoundCall(event.call);
+    out["time"] = event.time;
 }
 
 }  // namespace engine

@@ -20,8 +20,9 @@ struct FieldTraits<AnimationEvent> {
     static constexpr bool holdsRefs = true;
     static void Remap(AnimationEvent& e, const RemapTable& table) { RemapBoundCall(e.call, table); }
     static void Visit(const AnimationEvent& e, const RefVisitor& visitor) { VisitBoundCall(e.call, visitor); }
-    static void Read(AnimationEvent& e, const nlohmann::json& j, ReferenceResolver& resolver);
-    static nlohmann::json Write(const AnimationEvent& e);
+    static void Read(void* e, const nlohmann::json& j, ReferenceResolver& resolver);
+    static void Write(const void* e, nlohmann::json& out);
+    static ValueType Shape() { return {.kind = ValueKind::Custom, .read = &Read, .write = &Write}; }
 };
 
 // One state's clip: how long it runs, whether it starts over, and the calls it makes on the way.

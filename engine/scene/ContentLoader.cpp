@@ -13,7 +13,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionJson.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/AssetLibrary.h"
 #include "engine/scene/ComponentRegistry.h"

@@ -4,6 +4,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
+#include "engine/core/ReflectionJson.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/ui/Button.h"
@@ -117,7 +118,7 @@ OperationArgument ReadArgument(const std::string& call, const std::vector<Parame
     const ParameterInfo& wanted = parameters[index];
     if (wanted.kind == ArgumentKind::Reference) {
         try {
-            return Ref<Object>(wanted.read(j, resolver));
+            return Ref<Object>(ReadExistingReference(j, resolver, wanted.accepts));
         } catch (const ContentError& e) {
             throw ContentError("\"" + call + "\" takes " + DescribeParameters(parameters) + ": " + e.what());
         }
@@ -209,6 +210,25 @@ nlohmann::json WriteBoundCall(const BoundCall& c) {
         for (const OperationArgument& a : c.arguments) out["arg"].push_back(ArgumentToJson(a));
     }
     return out;
+}
+
+void ReadBoundCalls(std::vector<BoundCall>& calls, const nlohmann::json& j, ReferenceResolver& resolver,
+                    ArgumentKind valueKind) {
+    if (!j.is_array()) throw ContentError("expected a list of bound calls");
+    std::vector<BoundCall> out;
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        try {
+            out.push_back(ReadBoundCall(j[i], resolver, valueKind));
+        } catch (const ContentError& error) {
+            throw ContentError("[" + std::to_string(i) + "]: " + error.what());
+        }
+    }
+    calls = std::move(out);
+}
+
+void WriteBoundCalls(const std::vector<BoundCall>& calls, nlohmann::json& out) {
+    out = nlohmann::json::array();
+    for (const BoundCall& c : calls) out.push_back(WriteBoundCall(c));
 }
 
 void RemapBoundCall(BoundCall& c, const RemapTable& table) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +37,10 @@ std::optional<OperationArgument> FitArgument(const ParameterInfo& wanted, const 
 // ContentError naming what does not fit.
 BoundCall ReadBoundCall(const nlohmann::json& j, ReferenceResolver& resolver, ArgumentKind valueKind);
 nlohmann::json WriteBoundCall(const BoundCall& call);
+// A control's list of bindings; the calls are replaced only when the whole list reads.
+void ReadBoundCalls(std::vector<BoundCall>& calls, const nlohmann::json& j, ReferenceResolver& resolver,
+                    ArgumentKind valueKind);
+void WriteBoundCalls(const std::vector<BoundCall>& calls, nlohmann::json& out);
 // Points the call's target and reference arguments at the copies of a copied hierarchy.
 void RemapBoundCall(BoundCall& call, const RemapTable& table);
 void VisitBoundCall(const BoundCall& call, const RefVisitor& visitor);

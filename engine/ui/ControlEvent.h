@@ -81,22 +81,16 @@ struct FieldTraits<ControlEvent<Args...>> {
     static void Visit(const ControlEvent<Args...>& e, const RefVisitor& visitor) {
         for (const BoundCall& c : e.calls) VisitBoundCall(c, visitor);
     }
-    static void Read(ControlEvent<Args...>& e, const nlohmann::json& j, ReferenceResolver& resolver) {
-        if (!j.is_array()) throw ContentError("expected a list of bound calls");
-        std::vector<BoundCall> out;
-        for (std::size_t i = 0; i < j.size(); ++i) {
-            try {
-                out.push_back(ReadBoundCall(j[i], resolver, ControlEvent<Args...>::ValueKind()));
-            } catch (const ContentError& error) {
-                throw ContentError("[" + std::to_string(i) + "]: " + error.what());
-            }
-        }
-        e.calls = std::move(out);
-    }
-    static nlohmann::json Write(const ControlEvent<Args...>& e) {
-        nlohmann::json out = nlohmann::json::array();
-        for (const BoundCall& c : e.calls) out.push_back(WriteBoundCall(c));
-        return out;
+    static ValueType Shape() {
+        ValueType t{.kind = ValueKind::Custom};
+        t.read = [](void* e, const nlohmann::json& j, ReferenceResolver& resolver) {
+            ReadBoundCalls(static_cast<ControlEvent<Args...>*>(e)->calls, j, resolver,
+                           ControlEvent<Args...>::ValueKind());
+        };
+        t.write = [](const void* e, nlohmann::json& out) {
+            WriteBoundCalls(static_cast<const ControlEvent<Args...>*>(e)->calls, out);
+        };
+        return t;
     }
 };
 

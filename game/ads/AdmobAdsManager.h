@@ -31,8 +31,9 @@ namespace game {
 // reached through `Instance`; callers test it for presence first. No operation fails into its
 // caller: what cannot be done now (no network, SDK not ready, nothing loaded) is skipped.
 //
-// Fields follow the game's declaration order. Settings that scenes give are reflected; the SDK
-// key and the ad units are settings of the build (AdBuildSettings), kept out of scene files.
+// Fields follow the game's declaration order, the public ones first and the manager's own state
+// after the operations. Settings that scenes give are reflected; the SDK key and the ad units are
+// settings of the build (AdBuildSettings), kept out of scene files.
 // Every wait (the start-up poll, the reload back-off, re-allowing app-open ads) is on game time.
 class AdmobAdsManager : public engine::Behaviour {
 public:
@@ -46,49 +47,18 @@ public:
     // Verbose mediation logging at first start, and the banner log lines.
     bool Debug_On = false;
 
-private:
-    bool Max_SDK_Intialized = false;
-
-public:
     std::string MaxSdkKey{AdBuildSettings::MaxSdkKey()};
     std::string InterstitialAdUnitId{AdBuildSettings::InterstitialAdUnitId()};
     std::string RewardedAdUnitId{AdBuildSettings::RewardedAdUnitId()};
 
-private:
-    bool isBannerShowing = false;  // kept as the game declares it; nothing reads it
-    bool isMRecShowing = false;    // likewise
-    std::int32_t interstitialRetryAttempt = 0;
-    std::int32_t rewardedRetryAttempt = 0;
-    std::int32_t rewardedInterstitialRetryAttempt = 0;  // likewise
-
-public:
     static inline engine::Ref<AdmobAdsManager> Instance;
 
-private:
-    // The callback of the latest ShowRewardedVideo; never cleared.
-    static inline RewardUserDelegate NotifyReward;
-    // True once the mobile ads SDK started while a network was reachable; never goes back.
-    bool Admob_SDK_Intialized = false;
-
-public:
     bool Enable_AdaptiveBanner = true;
     bool Enable_SmallBanner1 = false;
     bool Enable_SmallBanner2 = false;
     bool Enable_MediumBanner = true;
     bool Enable_AppOpen = true;
 
-private:
-    // Ad units in use, chosen at wake-up from test mode.
-    std::string BannerId;
-    std::string BannerId2;
-    std::string BannerId3;
-    std::string MediumBannerId;
-    std::string AdOpenId;
-    bool AdaptiveBannerLoaded = false;
-    bool SmallBanner1Loaded = false;
-    bool SmallBanner2Loaded = false;
-
-public:
     std::string MainAppId;  // nothing reads it
     std::string MainBannerId{AdBuildSettings::MainBannerId()};
     std::string MainBannerId2{AdBuildSettings::MainBannerId2()};
@@ -96,21 +66,6 @@ public:
     std::string MainMediumBannerId{AdBuildSettings::MainMediumBannerId()};
     std::string MainAdOpenId{AdBuildSettings::MainAdOpenId()};
 
-private:
-    std::shared_ptr<packages::ads::BannerView> AdaptiveBanner;
-    std::shared_ptr<packages::ads::BannerView> SmallBanner1;
-    std::shared_ptr<packages::ads::BannerView> SmallBanner2;
-    std::shared_ptr<packages::ads::BannerView> MediumBanner;
-    std::shared_ptr<packages::ads::AppOpenAd> _appOpenAd;
-    std::shared_ptr<packages::ads::ConsentForm> _consentForm;
-    // How long a loaded app-open ad may be shown, on the device's local clock.
-    static constexpr engine::TimeSpan TIMEOUT{4, 0, 0};
-    engine::DateTime _expireTime = engine::DateTime::MinValue();
-    // Whether returning to the game may show an app-open ad.
-    bool canshow_Admob_AppOpenAd = false;
-    bool isFirstTimeOpened = true;  // nothing reads it
-
-public:
     static void Reflect(engine::Reflector<AdmobAdsManager>& r);
 
     void Awake() override;
@@ -189,29 +144,55 @@ public:
     void CheckAndShowAppOpenAd();
 
     // What the manager holds, for the screens and tests that need to look.
-    bool maxSdkInitialized() const { return Max_SDK_Intialized; }
     bool admobSdkInitialized() const { return Admob_SDK_Intialized; }
     bool canShowAppOpenAd() const { return canshow_Admob_AppOpenAd; }
-    std::int32_t interstitialRetryCount() const { return interstitialRetryAttempt; }
-    std::int32_t rewardedRetryCount() const { return rewardedRetryAttempt; }
     const std::string& bannerUnit() const { return BannerId; }
     const std::string& smallBanner1Unit() const { return BannerId2; }
     const std::string& smallBanner2Unit() const { return BannerId3; }
     const std::string& mediumBannerUnit() const { return MediumBannerId; }
     const std::string& appOpenUnit() const { return AdOpenId; }
-    bool adaptiveBannerLoaded() const { return AdaptiveBannerLoaded; }
-    bool smallBanner1Loaded() const { return SmallBanner1Loaded; }
-    bool smallBanner2Loaded() const { return SmallBanner2Loaded; }
     const std::shared_ptr<packages::ads::BannerView>& adaptiveBanner() const { return AdaptiveBanner; }
     const std::shared_ptr<packages::ads::BannerView>& smallBanner1() const { return SmallBanner1; }
     const std::shared_ptr<packages::ads::BannerView>& smallBanner2() const { return SmallBanner2; }
     const std::shared_ptr<packages::ads::BannerView>& mediumBanner() const { return MediumBanner; }
     const std::shared_ptr<packages::ads::AppOpenAd>& appOpenAd() const { return _appOpenAd; }
-    const std::shared_ptr<packages::ads::ConsentForm>& consentForm() const { return _consentForm; }
-    engine::DateTime appOpenExpireTime() const { return _expireTime; }
-    static constexpr engine::TimeSpan appOpenTimeout() { return TIMEOUT; }
 
 private:
+    bool Max_SDK_Intialized = false;
+    bool isBannerShowing = false;  // kept as the game declares it; nothing reads it
+    bool isMRecShowing = false;    // likewise
+    std::int32_t interstitialRetryAttempt = 0;
+    std::int32_t rewardedRetryAttempt = 0;
+    std::int32_t rewardedInterstitialRetryAttempt = 0;  // likewise
+
+    // The callback of the latest ShowRewardedVideo; never cleared.
+    static inline RewardUserDelegate NotifyReward;
+    // True once the mobile ads SDK started while a network was reachable; never goes back.
+    bool Admob_SDK_Intialized = false;
+
+    // Ad units in use, chosen at wake-up from test mode.
+    std::string BannerId;
+    std::string BannerId2;
+    std::string BannerId3;
+    std::string MediumBannerId;
+    std::string AdOpenId;
+    bool AdaptiveBannerLoaded = false;
+    bool SmallBanner1Loaded = false;
+    bool SmallBanner2Loaded = false;
+
+    std::shared_ptr<packages::ads::BannerView> AdaptiveBanner;
+    std::shared_ptr<packages::ads::BannerView> SmallBanner1;
+    std::shared_ptr<packages::ads::BannerView> SmallBanner2;
+    std::shared_ptr<packages::ads::BannerView> MediumBanner;
+    std::shared_ptr<packages::ads::AppOpenAd> _appOpenAd;
+    std::shared_ptr<packages::ads::ConsentForm> _consentForm;
+    // How long a loaded app-open ad may be shown, on the device's local clock.
+    static constexpr engine::TimeSpan TIMEOUT{4, 0, 0};
+    engine::DateTime _expireTime = engine::DateTime::MinValue();
+    // Whether returning to the game may show an app-open ad.
+    bool canshow_Admob_AppOpenAd = false;
+    bool isFirstTimeOpened = true;  // nothing reads it
+
     void OnMaxSdkInitialized(const packages::ads::SdkConfiguration& configuration);
     void OnMobileAdsInitialized(const packages::ads::InitializationStatus& status);
     void OnAppOpenAdLoaded(std::shared_ptr<packages::ads::AppOpenAd> ad,

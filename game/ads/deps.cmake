@@ -1,1 +1,1 @@
-set(ADS_DEPS game_progress packages_ads packages_analytics)
+set(ADS_DEPS game_progress packages_ads packages_analytics packages_uianim)

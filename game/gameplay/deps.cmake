@@ -1,1 +1,1 @@
-set(GAMEPLAY_DEPS game_progress game_ads game_frontend)
+set(GAMEPLAY_DEPS game_progress game_ads game_frontend packages_racing packages_uianim packages_vehicle)

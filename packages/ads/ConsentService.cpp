@@ -57,6 +57,7 @@ void ConsentService::LoadForm(LoadCompletion completion) {
             completion(nullptr, error);
             return;
         }
+        ++formsLoaded_;
         completion(std::shared_ptr<ConsentForm>(new ConsentForm(*this)), std::nullopt);
     });
 }
@@ -105,6 +106,7 @@ void ConsentService::Reset() {
     scripted_.clear();
     status_ = ConsentStatus::Unknown;
     infoUpdated_ = false;
+    formsLoaded_ = 0;
     parameters_ = {};
 }
 

@@ -56,6 +56,8 @@ public:
 
     // Test double.
     bool IsFormShowing() const { return showing_.has_value(); }
+    // Forms that loads have delivered since the service was made or reset.
+    int formsLoaded() const { return formsLoaded_; }
     // The user answers the form on screen: consent becomes Obtained and the form is dismissed.
     void AnswerForm();
     // The next call of that step fails with `message`.
@@ -81,6 +83,7 @@ private:
     ConsentRequestParameters parameters_;
     ConsentStatus status_ = ConsentStatus::Unknown;
     bool infoUpdated_ = false;
+    int formsLoaded_ = 0;
     std::optional<Showing> showing_;
     std::map<ConsentStep, std::deque<std::string>> scripted_;
     std::uint64_t generation_ = 0;

@@ -49,6 +49,13 @@ std::vector<std::shared_ptr<BannerView>> MobileAds::BannersOnScreen() const {
     return shown;
 }
 
+std::vector<std::shared_ptr<BannerView>> MobileAds::Banners() const {
+    std::vector<std::shared_ptr<BannerView>> live;
+    for (const auto& weak : banners_)
+        if (auto banner = weak.lock(); banner && !banner->isDestroyed()) live.push_back(std::move(banner));
+    return live;
+}
+
 void MobileAds::LoadAppOpenAd(const std::string& adUnitId, const AdRequest& /*request*/,
                               AppOpenCompletion completion) {
     network_.RequestLoad(AdFormat::AppOpen, adUnitId,

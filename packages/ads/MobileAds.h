@@ -59,6 +59,8 @@ public:
 
     // The live banners that the player sees, in creation order.
     std::vector<std::shared_ptr<BannerView>> BannersOnScreen() const;
+    // Every live banner, seen or not, in creation order.
+    std::vector<std::shared_ptr<BannerView>> Banners() const;
 
     float screenDensity = 2.625f;  // pixels per density-independent unit
 

@@ -130,7 +130,10 @@ void SimulatedAdNetwork::RequestLoad(AdFormat format, const std::string& adUnitI
     // Decided now, so the outcome depends only on the order of requests, not on frame timing.
     LoadResult result = Decide(format, adUnitId);
     Schedule(config_.loadLatency, [this, result = std::move(result), done = std::move(done)]() mutable {
-        if (result.ad) result.ad->loadedAt = now();
+        if (result.ad) {
+            result.ad->loadedAt = now();
+            ++filled_[result.ad->format];
+        }
         if (result.ad && result.ad->format == AdFormat::Banner) ++shown_[AdFormat::Banner];
         done(result);
     });

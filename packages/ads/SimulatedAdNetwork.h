@@ -117,6 +117,11 @@ public:
         const auto found = shown_.find(format);
         return found == shown_.end() ? 0 : found->second;
     }
+    // Loads answered with an ad, by format.
+    int filledCount(AdFormat format) const {
+        const auto found = filled_.find(format);
+        return found == filled_.end() ? 0 : found->second;
+    }
 
     // Used by the SDKs. The result arrives through `done` from a later Update.
     void RequestLoad(AdFormat format, const std::string& adUnitId,
@@ -162,6 +167,7 @@ private:
     std::map<AdFormat, std::deque<AdErrorCode>> scriptedDisplayFailures_;
     std::optional<Showing> showing_;
     std::map<AdFormat, int> shown_;
+    std::map<AdFormat, int> filled_;
 };
 
 }  // namespace packages::ads

@@ -1,5 +1,7 @@
 #include "tests/support/AdTestWorld.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 
 namespace testing_support {
@@ -76,19 +78,18 @@ std::vector<double> AdTestWorld::RunForTiming(std::string_view line, double seco
 }
 
 bool AdTestWorld::RunUntilAdsLoaded(double maxSeconds) {
-    const auto loaded = [](const std::shared_ptr<packages::ads::BannerView>& banner, bool enabled) {
-        return !enabled || (banner && banner->isLoaded());
-    };
     return RunUntil(
         [&] {
             const game::AdmobAdsManager* m = game::AdmobAdsManager::Instance.get();
-            return m && mediation_.IsInterstitialReady(m->InterstitialAdUnitId) &&
+            if (!m) return false;
+            const int enabledBanners = m->Enable_AdaptiveBanner + m->Enable_SmallBanner1 +
+                                       m->Enable_SmallBanner2 + m->Enable_MediumBanner;
+            const auto banners = mobileAds_.Banners();
+            return mediation_.IsInterstitialReady(m->InterstitialAdUnitId) &&
                    mediation_.IsRewardedAdReady(m->RewardedAdUnitId) &&
-                   (!m->Enable_AppOpen || m->appOpenAd()) &&
-                   loaded(m->adaptiveBanner(), m->Enable_AdaptiveBanner) &&
-                   loaded(m->smallBanner1(), m->Enable_SmallBanner1) &&
-                   loaded(m->smallBanner2(), m->Enable_SmallBanner2) &&
-                   loaded(m->mediumBanner(), m->Enable_MediumBanner);
+                   (!m->Enable_AppOpen || network_.filledCount(packages::ads::AdFormat::AppOpen) > 0) &&
+                   static_cast<int>(banners.size()) == enabledBanners &&
+                   std::all_of(banners.begin(), banners.end(), [](const auto& b) { return b->isLoaded(); });
         },
         maxSeconds);
 }

@@ -64,8 +64,8 @@ public:
     // Steps frames for `seconds` of real time; returns the game time of each frame that wrote
     // `line` (either log), once per line written.
     std::vector<double> RunForTiming(std::string_view line, double seconds);
-    // Steps frames until the registered manager holds every enabled format loaded: the
-    // interstitial, the rewarded video, the app-open ad and each requested banner.
+    // Steps frames until every format the registered manager enables has loaded, as the SDKs
+    // tell: the interstitial, the rewarded video, an app-open ad and one banner per enabled slot.
     bool RunUntilAdsLoaded(double maxSeconds = 5);
     // Steps frames until `condition` holds, for at most `maxSeconds`; returns whether it held.
     bool RunUntil(const std::function<bool()>& condition, double maxSeconds);

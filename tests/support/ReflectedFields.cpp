@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/ComponentType.h"
+#include "engine/core/ReflectionJson.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace testing_support {
@@ -34,7 +35,7 @@ void ExpectRegisteredDefaults(const ComponentDefaults& expected) {
     auto fresh = type->create();
     for (std::size_t i = 0; i < fields.size(); ++i) {
         EXPECT_EQ(fields[i].name, expected.fields[i].first) << expected.type << " field " << i;
-        EXPECT_EQ(fields[i].write(type->Self(*fresh)), expected.fields[i].second)
+        EXPECT_EQ(engine::WriteField(fields[i], type->Self(*fresh)), expected.fields[i].second)
             << expected.type << "." << fields[i].name;
     }
 }

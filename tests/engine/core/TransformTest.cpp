@@ -87,6 +87,19 @@ TEST_F(TransformTest, AChildTurnsWithItsParentAboutEveryAxis) {
     }
 }
 
+TEST_F(TransformTest, AChildGivenAWorldRotationFacesItUnderATurnedParent) {
+    // The local turn is parent^-1 x world: the other order gives the same result only when the
+    // two turns commute, which a pitch and a yaw do not.
+    parent->transform().SetRotation(Quaternion::Euler(90, 0, 0));
+    child->transform().SetParent(&parent->transform(), false);
+
+    child->transform().SetRotation(Quaternion::Euler(0, 90, 0));
+
+    ExpectNear(child->transform().forward(), {1, 0, 0});
+    ExpectNear(child->transform().up(), {0, 1, 0});
+    ExpectNear(child->transform().right(), {0, 0, -1});
+}
+
 TEST_F(TransformTest, LocalEulerAnglesAreReportedFrom0To360) {
     struct Case {
         Vector3 set;

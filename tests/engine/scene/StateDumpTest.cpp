@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/ReflectionJson.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/AssetLibrary.h"
 #include "engine/scene/ContentLoader.h"

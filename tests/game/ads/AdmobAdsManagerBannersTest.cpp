@@ -245,19 +245,23 @@ TEST(AdmobAdsManagerBannersTest, WithoutDebugOnBannersWriteNothing) {
     for (const auto& line : world.log().lines()) EXPECT_NE(line.rfind("-->", 0), 0u) << line;
 }
 
+// The lines the load watchers write, whatever the response.
+std::size_t LoadReports(AdTestWorld& world) {
+    std::size_t count = 0;
+    for (const std::string& line : world.log().lines())
+        if (line.starts_with("Banner view loaded an ad with response : ")) ++count;
+    return count;
+}
+
 TEST(AdmobAdsManagerBannersTest, ALoadWatcherReportsEachLoadOfItsSlotOncePerCall) {
     struct Watcher {
         void (AdmobAdsManager::*watch)();
         const std::shared_ptr<BannerView>& (AdmobAdsManager::*handle)() const;
-        bool (AdmobAdsManager::*loaded)() const;
     };
     const Watcher watchers[] = {
-        {&AdmobAdsManager::IsSmallAdaptiveBannerReady, &AdmobAdsManager::adaptiveBanner,
-         &AdmobAdsManager::adaptiveBannerLoaded},
-        {&AdmobAdsManager::IsSmallBanner1Ready, &AdmobAdsManager::smallBanner1,
-         &AdmobAdsManager::smallBanner1Loaded},
-        {&AdmobAdsManager::IsSmallBanner2Ready, &AdmobAdsManager::smallBanner2,
-         &AdmobAdsManager::smallBanner2Loaded},
+        {&AdmobAdsManager::IsSmallAdaptiveBannerReady, &AdmobAdsManager::adaptiveBanner},
+        {&AdmobAdsManager::IsSmallBanner1Ready, &AdmobAdsManager::smallBanner1},
+        {&AdmobAdsManager::IsSmallBanner2Ready, &AdmobAdsManager::smallBanner2},
     };
     for (const Watcher& w : watchers) {
         AdTestWorld world;
@@ -267,12 +271,12 @@ TEST(AdmobAdsManagerBannersTest, ALoadWatcherReportsEachLoadOfItsSlotOncePerCall
         world.RunFor(AdTestWorld::kInitLatency + AdTestWorld::kFrame);
         (manager->*w.watch)();
         (manager->*w.watch)();
-        EXPECT_FALSE((manager->*w.loaded)());
+        EXPECT_EQ(LoadReports(world), 0u);
         world.RunFor(AdTestWorld::kLoadLatency);
-        EXPECT_TRUE((manager->*w.loaded)());
         const std::string line = "Banner view loaded an ad with response : " +
                                  (manager->*w.handle)()->GetResponseInfo()->ToString();
         EXPECT_EQ(world.log().Count(line), 2u);
+        EXPECT_EQ(LoadReports(world), 2u) << "no other watcher reports";
     }
 }
 
@@ -283,8 +287,7 @@ TEST(AdmobAdsManagerBannersTest, ALoadWatcherOfASlotNeverRequestedDoesNothing) {
     manager->IsSmallBanner1Ready();
     manager->IsSmallBanner2Ready();
     world.RunFor(3);
-    EXPECT_FALSE(manager->smallBanner1Loaded());
-    EXPECT_FALSE(manager->smallBanner2Loaded());
+    EXPECT_EQ(LoadReports(world), 0u);
 }
 
 }  // namespace

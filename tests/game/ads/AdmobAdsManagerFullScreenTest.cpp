@@ -123,9 +123,7 @@ TEST_F(FullScreenAdsTest, FailedLoadsBackOffPerFormatAndASuccessStartsOver) {
     ASSERT_EQ(requests.size(), 8u);
     ExpectWaits(WaitsAfterFailures(requests), {2, 4, 8, 16, 32, 64, 64});
     EXPECT_TRUE(InterstitialReady()) << "the eighth load filled";
-    EXPECT_EQ(manager->interstitialRetryCount(), 0);
-    EXPECT_EQ(manager->rewardedRetryCount(), 0) << "each format has its own counter";
-    EXPECT_EQ(world.log().Count(kRewardedLoad), 1u);
+    EXPECT_EQ(world.log().Count(kRewardedLoad), 1u) << "each format has its own counter";
 
     // After a success the next failure waits 2 seconds again.
     world.network().ScriptLoad(AdFormat::Interstitial, LoadOutcome::Fail(AdErrorCode::NoFill));
@@ -135,7 +133,6 @@ TEST_F(FullScreenAdsTest, FailedLoadsBackOffPerFormatAndASuccessStartsOver) {
     const std::vector<double> again = world.RunForTiming(kInterstitialLoad, 10);
     ASSERT_EQ(again.size(), 3u);
     ExpectWaits(WaitsAfterFailures(again), {2, 4});
-    EXPECT_EQ(manager->interstitialRetryCount(), 2);
 }
 
 TEST_F(FullScreenAdsTest, RewardedLoadsBackOffOnTheirOwnCounter) {
@@ -145,7 +142,7 @@ TEST_F(FullScreenAdsTest, RewardedLoadsBackOffOnTheirOwnCounter) {
     const std::vector<double> requests = world.RunForTiming(kRewardedLoad, 25);
     ASSERT_EQ(requests.size(), 4u);
     ExpectWaits(WaitsAfterFailures(requests), {2, 4, 8});
-    EXPECT_EQ(manager->rewardedRetryCount(), 0);
+    EXPECT_TRUE(RewardedReady()) << "the fourth load filled";
     EXPECT_EQ(world.log().Count(kInterstitialLoad), 1u);
 }
 
@@ -154,7 +151,8 @@ TEST_F(FullScreenAdsTest, WithoutANetworkLoadsKeepFailingAndRetrying) {
     Launch();
     const std::vector<double> requests = world.RunForTiming(kInterstitialLoad, 200);
     ASSERT_GE(requests.size(), 7u);
-    EXPECT_EQ(manager->interstitialRetryCount(), static_cast<int>(requests.size()));
+    // Every failure counts: the waits grow as for a network that answers with no ad.
+    ExpectWaits(WaitsAfterFailures({requests.begin(), requests.begin() + 7}), {2, 4, 8, 16, 32, 64});
     EXPECT_FALSE(InterstitialReady());
 }
 
@@ -162,14 +160,25 @@ TEST_F(FullScreenAdsTest, TheHandlersServeTheFormatWhateverAdUnitTheEventNames) 
     LaunchLoaded();
     world.network().ScriptLoad(AdFormat::Interstitial, LoadOutcome::Fail(AdErrorCode::NoFill));
     world.mediation().LoadInterstitial("another-unit");
-    world.RunFor(AdTestWorld::kLoadLatency + kFrame);
-    EXPECT_EQ(manager->interstitialRetryCount(), 1);
+    // Past the retry that failure asked for, which finds the manager's own ad loaded.
+    world.RunFor(AdTestWorld::kLoadLatency + 2 + 2 * kFrame);
+
+    // The other unit's failure counted on the manager's back-off: its next failed load waits 4 s.
+    world.network().ScriptLoad(AdFormat::Interstitial, LoadOutcome::Fail(AdErrorCode::NoFill));
+    manager->ShowInterstitial();
+    world.network().CloseNow();
+    const std::vector<double> requests = world.RunForTiming(kInterstitialLoad, 10);
+    ASSERT_EQ(requests.size(), 2u);
+    ExpectWaits(WaitsAfterFailures(requests), {4});
 }
 
 TEST_F(FullScreenAdsTest, ADisplayFailureReloadsAtOnceAndGrantsNothing) {
     LaunchLoaded();
     world.network().ScriptDisplayFailure(AdFormat::Interstitial);
     world.network().ScriptDisplayFailure(AdFormat::Rewarded);
+    // The reloads fail once, so the back-off after them shows what the display failure counted.
+    world.network().ScriptLoad(AdFormat::Interstitial, LoadOutcome::Fail(AdErrorCode::NoFill));
+    world.network().ScriptLoad(AdFormat::Rewarded, LoadOutcome::Fail(AdErrorCode::NoFill));
     int rewards = 0;
     const std::size_t interstitialLoads = world.log().Count(kInterstitialLoad);
     const std::size_t rewardedLoads = world.log().Count(kRewardedLoad);
@@ -179,9 +188,11 @@ TEST_F(FullScreenAdsTest, ADisplayFailureReloadsAtOnceAndGrantsNothing) {
     world.Frame();
     EXPECT_EQ(world.log().Count(kInterstitialLoad), interstitialLoads + 1) << "in the frame of the failure";
     EXPECT_EQ(world.log().Count(kRewardedLoad), rewardedLoads + 1);
-    EXPECT_EQ(manager->interstitialRetryCount(), 0);
-    EXPECT_EQ(manager->rewardedRetryCount(), 0);
     EXPECT_FALSE(OnScreen());
+    // A display failure is not a failed load: the failed reload waits the first back-off, 2 s.
+    world.RunFor(AdTestWorld::kLoadLatency + 3);
+    EXPECT_EQ(world.log().Count(kInterstitialLoad), interstitialLoads + 2);
+    EXPECT_EQ(world.log().Count(kRewardedLoad), rewardedLoads + 2);
     world.RunFor(10);
     EXPECT_EQ(rewards, 0);
     EXPECT_EQ(world.log().Count("Showing app open ad Admob."), 0u);

@@ -184,9 +184,9 @@ TEST(AdmobAdsManagerStartupTest, FirstStartGivesTheKeyStartsMediationAndLogsTheV
         EXPECT_TRUE(world.log().Contains(c.line)) << c.line;
         EXPECT_EQ(world.mediation().IsVerboseLoggingEnabled(), c.debugOn);
         EXPECT_TRUE(world.mediation().hasSdkKey());
-        EXPECT_FALSE(manager->maxSdkInitialized());
+        EXPECT_FALSE(world.mediation().IsInitialized());
         world.RunFor(AdTestWorld::kInitLatency + kFrame);
-        EXPECT_TRUE(manager->maxSdkInitialized());
+        EXPECT_TRUE(world.mediation().IsInitialized());
         // Interstitial and rewarded loading starts once mediation is ready.
         world.RunFor(AdTestWorld::kLoadLatency + kFrame);
         EXPECT_TRUE(world.mediation().IsInterstitialReady(manager->InterstitialAdUnitId));
@@ -258,13 +258,8 @@ TEST(AdmobAdsManagerStartupTest, ADefaultManagerHoldsTheDeclaredDefaults) {
     EXPECT_TRUE(manager.Enable_MediumBanner);
     EXPECT_TRUE(manager.Enable_AppOpen);
     EXPECT_TRUE(manager.MainAppId.empty());
-    EXPECT_FALSE(manager.maxSdkInitialized());
     EXPECT_FALSE(manager.admobSdkInitialized());
     EXPECT_FALSE(manager.canShowAppOpenAd());
-    EXPECT_EQ(manager.interstitialRetryCount(), 0);
-    EXPECT_EQ(manager.rewardedRetryCount(), 0);
-    EXPECT_EQ(manager.appOpenExpireTime(), engine::DateTime::MinValue());
-    EXPECT_EQ(AdmobAdsManager::appOpenTimeout(), engine::TimeSpan(4, 0, 0));
 }
 
 class ConsentFlowTest : public ::testing::Test {
@@ -297,7 +292,7 @@ TEST_F(ConsentFlowTest, NoFormIsLoadedOrShownWhenNoneIsAvailable) {
     AdmobAdsManager* manager = Launch();
     ASSERT_NE(manager, nullptr);
     EXPECT_FALSE(world.consent().IsFormShowing());
-    EXPECT_FALSE(manager->consentForm());
+    EXPECT_EQ(world.consent().formsLoaded(), 0);
     EXPECT_TRUE(world.log().errors().empty());
 }
 
@@ -306,17 +301,13 @@ TEST_F(ConsentFlowTest, TheFormIsShownWhileRequiredAndNotAgainOnceAnswered) {
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(world.consent().consentStatus(), ConsentStatus::Required);
     EXPECT_TRUE(world.consent().IsFormShowing());
-    const auto shown = manager->consentForm();
-    ASSERT_TRUE(shown);
-    EXPECT_TRUE(shown->wasShown());
+    EXPECT_EQ(world.consent().formsLoaded(), 1);
 
     world.consent().AnswerForm();
     world.RunFor(2);
-    // A fresh form is loaded after the answer, and kept, but consent is no longer required.
+    // A fresh form is loaded after the answer, but not shown: consent is no longer required.
     EXPECT_EQ(world.consent().consentStatus(), ConsentStatus::Obtained);
-    ASSERT_TRUE(manager->consentForm());
-    EXPECT_NE(manager->consentForm(), shown);
-    EXPECT_FALSE(manager->consentForm()->wasShown());
+    EXPECT_EQ(world.consent().formsLoaded(), 2);
     EXPECT_FALSE(world.consent().IsFormShowing());
     EXPECT_TRUE(world.log().errors().empty());
 }

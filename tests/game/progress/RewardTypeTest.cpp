@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionJson.h"
 #include "game/progress/RewardType.h"
 #include "game/progress/RewardTypeWithIndex.h"
 

@@ -143,8 +143,10 @@ TEST_F(ConsentServiceTest, EachStepCanFail) {
     EXPECT_EQ(Update(InRegion()), "none");
     consent.ScriptError(ConsentStep::FormLoad, "load broke");
     EXPECT_FALSE(Load());
+    EXPECT_EQ(consent.formsLoaded(), 0) << "only delivered forms count";
     auto form = Load();
     ASSERT_TRUE(form);
+    EXPECT_EQ(consent.formsLoaded(), 1);
 
     consent.ScriptError(ConsentStep::FormShow, "show broke");
     std::vector<std::string> dismissals;
@@ -191,6 +193,7 @@ TEST_F(ConsentServiceTest, ResetForgetsTheAnswerAndDropsWhatIsPending) {
     EXPECT_EQ(late, 0);
     EXPECT_EQ(consent.consentStatus(), ConsentStatus::Unknown);
     EXPECT_FALSE(consent.IsConsentFormAvailable());
+    EXPECT_EQ(consent.formsLoaded(), 0);
     EXPECT_EQ(Update(InRegion()), "none");
     EXPECT_EQ(consent.consentStatus(), ConsentStatus::Required);
 }

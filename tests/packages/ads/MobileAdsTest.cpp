@@ -86,6 +86,7 @@ TEST_F(MobileAdsTest, ABannerLoadsHiddenAndShowsWhereItIsMoved) {
     EXPECT_TRUE(banner->isLoaded());
     EXPECT_FALSE(banner->IsOnScreen());
     EXPECT_TRUE(ads.BannersOnScreen().empty());
+    EXPECT_EQ(ads.Banners().size(), 1u) << "live though hidden";
 
     banner->Show();
     banner->SetPosition(BannerPosition::Top);
@@ -99,6 +100,7 @@ TEST_F(MobileAdsTest, ABannerLoadsHiddenAndShowsWhereItIsMoved) {
     banner->Destroy();
     banner->Show();
     EXPECT_TRUE(ads.BannersOnScreen().empty());
+    EXPECT_TRUE(ads.Banners().empty());
 }
 
 TEST_F(MobileAdsTest, ABannerShownBeforeItsAdArrivesAppearsOnLoadAndAFailedLoadIsReported) {

@@ -37,6 +37,8 @@ TEST(SimulatedAdNetworkCounts, CountsTheAdsThePlayerSawByFormat) {
     EXPECT_EQ(network.shownCount(AdFormat::Interstitial), 1);
     EXPECT_EQ(network.shownCount(AdFormat::AppOpen), 0);
     EXPECT_EQ(network.shownCount(AdFormat::Rewarded), 0);
+    EXPECT_EQ(network.filledCount(AdFormat::Banner), 1) << "the failed load filled nothing";
+    EXPECT_EQ(network.filledCount(AdFormat::Interstitial), 0) << "shown without a load";
 }
 
 // A new fill rate applies to the next loads without starting the seeded sequence over.
