@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "lab/LabOptions.h"
@@ -7,7 +8,7 @@
 
 namespace {
 
-constexpr int kSessionsPerJob = 4;  // enough that every job stays busy to the end
+constexpr int kSessionsPerJob = 2;  // one player a job: its two sessions of the day
 
 int Cores() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
