@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -247,6 +248,44 @@ TEST(LabRun, AnEventsFileThatCannotBeWrittenIsRefused) {
                               dir / "run.log");
     EXPECT_EQ(ran.status, 2);
     EXPECT_NE(ran.output.find("the events file cannot be written"), std::string::npos) << ran.output;
+}
+
+// The offers a player meets in free roam, read from the game's own state: one left to its
+// countdown starts its mission (taken), one declined is counted as declined.
+TEST(LabRun, OffersAreCountedAsMadeTakenAndDeclined) {
+    TempDir dir;
+    const auto script = [&](const std::string& name, bool decline) {
+        std::ofstream out(dir / name, std::ios::binary);
+        out << R"({"t": 2, "action": "press", "object": "AcceptButton"})" << '\n';
+        // Through the menu to free roam, pressed until the menu is there; then no mission runs,
+        // so the city makes its offer after its interval.
+        for (int t = 13; t < 30; t += 2) {
+            out << R"({"t": )" << t << R"(, "action": "press", "object": "PlayButton"})" << '\n';
+            out << R"({"t": )" << t + 1 << R"(, "action": "press", "object": "FreeRoamButton"})" << '\n';
+        }
+        for (int t = 31; decline && t < 130; ++t)
+            out << R"({"t": )" << t << R"(.5, "action": "press", "object": "DeclineOfferButton"})" << '\n';
+        return (dir / name).string();
+    };
+    const auto offers = [&](const std::string& name, bool decline) {
+        const Ran ran =
+            Citydrive({"--save", (dir / (name + "-save")).string(), "--seconds", "130", "--quiet", "--script",
+                       script(name + ".jsonl", decline), "--events", (dir / (name + ".events")).string()},
+                      dir / (name + ".log"));
+        EXPECT_EQ(ran.status, 0) << ran.output;
+        std::map<std::string, int> counted;
+        for (const json& e : Lines(dir / (name + ".events"))) counted[e["event"]]++;
+        return counted;
+    };
+    const auto left = offers("left", false);
+    EXPECT_EQ(left.count("offer_made") ? left.at("offer_made") : 0, 1);
+    EXPECT_EQ(left.count("offer_taken") ? left.at("offer_taken") : 0, 1);
+    EXPECT_EQ(left.count("mission_started") ? left.at("mission_started") : 0, 1);
+    EXPECT_EQ(left.count("offer_declined"), 0u);
+    const auto declined = offers("declined", true);
+    EXPECT_EQ(declined.count("offer_made") ? declined.at("offer_made") : 0, 1);
+    EXPECT_EQ(declined.count("offer_declined") ? declined.at("offer_declined") : 0, 1);
+    EXPECT_EQ(declined.count("offer_taken"), 0u);
 }
 
 }  // namespace
