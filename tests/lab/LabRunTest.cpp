@@ -115,7 +115,7 @@ protected:
         const std::filesystem::path generous = GenerousLadder(*dir_);
         const std::vector<std::string> lab = {"lab",
                                               "--players",
-                                              "4",
+                                              "3",
                                               "--seed",
                                               "11",
                                               "--session-minutes",
