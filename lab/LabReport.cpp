@@ -6,7 +6,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 
 #include "lab/Bootstrap.h"
 #include "lab/PolicyCheck.h"

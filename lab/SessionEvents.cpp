@@ -10,6 +10,7 @@
 #include "game/gameplay/GameManager.h"
 #include "game/progress/CoinLedger.h"
 #include "game/progress/SavedKeys.h"
+#include "lab/SessionFigures.h"
 #include "packages/ads/SimulatedAdNetwork.h"
 #include "packages/vehicle/VehicleController.h"
 
@@ -22,9 +23,6 @@ using packages::ads::AdFormat;
 using packages::ads::AdNetworkEvent;
 
 constexpr float kDrivingSpeed = 1;  // kilometres per hour: slower is standing, not driving
-
-// The banners by the names the figures use, in the ad manager's order.
-constexpr std::array<std::string_view, 4> kBannerNames = {"adaptive", "small_1", "small_2", "medium"};
 
 std::string_view SourceName(game::CoinSource source) {
     switch (source) {

@@ -18,7 +18,8 @@ double Rounded(double value, double scale = 1e6) {
     return std::round(value * scale) / scale;
 }
 
-json ZeroCounts(std::initializer_list<std::string_view> keys) {
+template <class Keys>
+json ZeroCounts(const Keys& keys) {
     json counts = json::object();
     for (std::string_view key : keys) counts[std::string(key)] = 0;
     return counts;
@@ -43,14 +44,15 @@ std::vector<json> ReadEvents(const std::filesystem::path& file) {
 
 json SessionFigures(const SessionKey& key, Profile profile, const SessionPlan& plan,
                     const std::vector<json>& events, double minGap) {
-    json impressions = ZeroCounts({"interstitial", "rewarded", "app_open"});
+    json impressions = ZeroCounts(kFullScreenFormats);
     for (std::string_view banner : kBannerNames) impressions["banner_" + std::string(banner)] = 0;
-    json coins = ZeroCounts({"levels", "videos", "ladder", "other"});
+    json coins = ZeroCounts(kCoinSources);
     json missions = json::object();
     for (int i = 0; i < game::MissionTypeCount; ++i)
         missions[std::string(game::MissionTypeName(static_cast<game::MissionType>(i)))] = 0;
     json levels = missions;
-    json offers = ZeroCounts({"made", "taken", "declined"});
+    constexpr std::string_view kOffers[] = {"made", "taken", "declined"};
+    json offers = ZeroCounts(kOffers);
     int spent = 0;
     int requested = 0;
     double revenue = 0;

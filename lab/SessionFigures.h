@@ -9,7 +9,8 @@
 
 namespace citydrive_lab {
 
-// The impression keys of a session's figures: the full-screen formats, then each banner.
+// The impression keys of a session's figures: the full-screen formats, then each banner in the
+// ad manager's order.
 inline constexpr std::string_view kFullScreenFormats[] = {"interstitial", "rewarded", "app_open"};
 inline constexpr std::string_view kBannerNames[] = {"adaptive", "small_1", "small_2", "medium"};
 // The coin sources a session's figures keep apart.
