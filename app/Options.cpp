@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: citydrive [options]\n"
+    "       citydrive lab ...  many simulated players and their ads (citydrive lab --help)\n"
     "  --content DIR       the game's content (default: the shipped content)\n"
     "  --save DIR          where progress is saved (default: $XDG_DATA_HOME/citydrive or\n"
     "                      ~/.local/share/citydrive)\n"
