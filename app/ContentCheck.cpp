@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/ReflectionJson.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/ContentLoader.h"
 #include "engine/scene/Instantiate.h"
@@ -104,7 +105,7 @@ public:
             for (const engine::FieldInfo& field : type.reflection->fields()) {
                 if (!field.visit) continue;  // holds no references
                 std::vector<std::string> paths;
-                CollectNulls(field.write(type.Self(*component)), field.name, paths);
+                CollectNulls(engine::WriteField(field, type.Self(*component)), field.name, paths);
                 for (std::string& path : paths)
                     found.push_back({where + ": \"" + ObjectPath(o) + "\"", type.name, std::move(path)});
             }

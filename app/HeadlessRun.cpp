@@ -25,6 +25,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"
 #include "game/gameplay/PlayView.h"
+#include "lab/SessionEvents.h"
 #include "packages/ads/SimulatedAdNetwork.h"
 
 namespace citydrive_app {
@@ -56,7 +57,7 @@ AdsShown CountAds(const packages::ads::SimulatedAdNetwork& network) {
 // Everything a run needs before the engine starts, checked so that bad input stops it before
 // anything is saved. Returns the exit status when the run cannot go on.
 std::optional<int> Prepare(const AppOptions& options, std::FILE* err, std::vector<ScriptAction>& script,
-                           ScriptRecorder& recorder) {
+                           ScriptRecorder& recorder, citydrive_lab::SessionEvents& events) {
     if (const auto problem = PrepareSaveFolder(options.saveFolder)) {
         Problem(err, *problem);
         return kExitBadInput;
@@ -84,6 +85,13 @@ std::optional<int> Prepare(const AppOptions& options, std::FILE* err, std::vecto
             return kExitBadInput;
         }
     }
+    if (options.events) {
+        std::string why;
+        if (!events.Open(*options.events, why)) {
+            Problem(err, why);
+            return kExitBadInput;
+        }
+    }
     return std::nullopt;
 }
 
@@ -91,6 +99,7 @@ std::optional<int> Prepare(const AppOptions& options, std::FILE* err, std::vecto
 struct Played {
     bool sceneBuilt = true;
     bool saved = true;
+    bool eventsWritten = true;
     int stopSignal = 0;
     int missionsDone = 0;
     bool allKindsDone = false;
@@ -102,8 +111,17 @@ struct Played {
 // The frame loop from scene 0 until the time limit, the missions, a quit or a stop signal; then
 // the application quits and saves and the engine is torn down. Throws ContentProblem when the
 // content can no longer be loaded (nothing is saved then).
+citydrive_lab::PlayCounts CountsOf(const PlayWatcher& watcher) {
+    citydrive_lab::PlayCounts counts;
+    for (int i = 0; i < game::MissionTypeCount; ++i) {
+        counts.missions[i] = watcher.missionsStarted(static_cast<game::MissionType>(i));
+        counts.levels[i] = watcher.levelsCompleted(static_cast<game::MissionType>(i));
+    }
+    return counts;
+}
+
 Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, ScriptRecorder& recorder,
-            TimedLog& log) {
+            citydrive_lab::SessionEvents& events, TimedLog& log) {
     Played run;
     // Outlives the engine: its last save comes while the engine goes.
     engine::Subscription saves;
@@ -118,6 +136,7 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
         adConfig.fillRate = options.fillRate;
         auto& network = engine.GetOrCreateSystem<packages::ads::SimulatedAdNetwork>(adConfig);
         ActionPlayer player(engine, options.clock);
+        if (events.isOpen()) events.Attach(engine, network);
 
         // Every save the engine makes, the last one after the scenes are gone included.
         saves = platform.settings.OnSave([&run](bool saved) { run.saved = saved; });
@@ -179,6 +198,7 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
             log.Flush(engine.time());
             view.Update();
             watcher.Observe(view);
+            events.Observe(now, CountsOf(watcher));
         }
         // However the run ended, its recording ends with the quit that ends it.
         if (!platform.application.quitRequested()) {
@@ -187,6 +207,7 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
             quit.t = now;
             recorder.Record(quit);
         }
+        run.eventsWritten = events.Finish(now);
         run.missionsDone = watcher.totalLevels();
         run.allKindsDone = watcher.allKindsDone();
 
@@ -217,14 +238,15 @@ int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err) {
     const auto wallStart = std::chrono::steady_clock::now();
     std::vector<ScriptAction> script;
     ScriptRecorder recorder;
-    if (const auto status = Prepare(options, err, script, recorder)) return *status;
+    citydrive_lab::SessionEvents events;
+    if (const auto status = Prepare(options, err, script, recorder, events)) return *status;
 
     const std::filesystem::path storeFile = options.saveFolder / engine::Platform::SettingsFileName;
     const nlohmann::json startStore = ReadSavedStore(storeFile);
     TimedLog log(out, err, options.quiet);
     Played run;
     try {
-        run = Play(options, script, recorder, log);
+        run = Play(options, script, recorder, events, log);
     } catch (const ContentProblem& e) {
         Problem(err, e.what());
         return kExitBadInput;
@@ -232,6 +254,10 @@ int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err) {
     if (!run.sceneBuilt) {
         Problem(err,
                 "scene 0 of " + options.contentFolder.string() + " could not be built; nothing was played");
+        return kExitFailed;
+    }
+    if (!run.eventsWritten) {
+        Problem(err, options.events->string() + ": the events could not be written");
         return kExitFailed;
     }
     if (!recorder.Close()) {

@@ -3,16 +3,26 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
 #include "app/StopSignals.h"
+#include "lab/LabMain.h"
 
 int main(int argc, char** argv) {
     using namespace citydrive_app;
     const std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "lab") {
+        // Each session is this same program, started afresh on the player's save folder.
+        std::error_code error;
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+        return citydrive_lab::RunLab({args.begin() + 1, args.end()},
+                                     error ? std::filesystem::path(argv[0]) : self, CITYDRIVE_CONTENT_DIR,
+                                     stdout, stderr);
+    }
     auto parsed = ParseOptions(args, CITYDRIVE_CONTENT_DIR,
                                DefaultSaveFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
     if (const auto* error = std::get_if<OptionsError>(&parsed)) {

@@ -125,21 +125,38 @@ LoadResult SimulatedAdNetwork::Decide(AdFormat format, const std::string& adUnit
     return {ad, std::nullopt};
 }
 
+void SimulatedAdNetwork::Notify(AdNetworkEvent::Kind kind, AdFormat format, const std::string& adUnitId,
+                                double revenue, bool flag) {
+    AdNetworkEvent event;
+    event.kind = kind;
+    event.format = format;
+    event.adUnitId = adUnitId;
+    event.revenue = revenue;
+    event.anotherShowing = kind == AdNetworkEvent::Kind::ShowAsked && flag;
+    event.rewardPaid = kind == AdNetworkEvent::Kind::Closed && flag;
+    event.at = now();
+    observed.Raise(event);
+}
+
 void SimulatedAdNetwork::RequestLoad(AdFormat format, const std::string& adUnitId,
                                      std::function<void(const LoadResult&)> done) {
+    Notify(AdNetworkEvent::Kind::LoadRequested, format, adUnitId);
     // Decided now, so the outcome depends only on the order of requests, not on frame timing.
     LoadResult result = Decide(format, adUnitId);
-    Schedule(config_.loadLatency, [this, result = std::move(result), done = std::move(done)]() mutable {
+    Schedule(config_.loadLatency, [this, format, adUnitId, result = std::move(result),
+                                   done = std::move(done)]() mutable {
         if (result.ad) {
             result.ad->loadedAt = now();
             ++filled_[result.ad->format];
         }
         if (result.ad && result.ad->format == AdFormat::Banner) ++shown_[AdFormat::Banner];
+        Notify(result.ad ? AdNetworkEvent::Kind::Loaded : AdNetworkEvent::Kind::LoadFailed, format, adUnitId);
         done(result);
     });
 }
 
 void SimulatedAdNetwork::ShowFullScreen(const ServedAd& ad, FullScreenCallbacks callbacks) {
+    Notify(AdNetworkEvent::Kind::ShowAsked, ad.format, ad.adUnitId, 0, showing_.has_value());
     std::optional<AdErrorCode> failure;
     if (showing_) {
         failure = AdErrorCode::AlreadyShowing;
@@ -148,6 +165,7 @@ void SimulatedAdNetwork::ShowFullScreen(const ServedAd& ad, FullScreenCallbacks 
         scripted.pop_front();
     }
     if (failure) {
+        Notify(AdNetworkEvent::Kind::ShowFailed, ad.format, ad.adUnitId);
         Schedule(0, [failed = std::move(callbacks.failed), error = AdError::For(*failure)] {
             if (failed) failed(error);
         });
@@ -155,6 +173,7 @@ void SimulatedAdNetwork::ShowFullScreen(const ServedAd& ad, FullScreenCallbacks 
     }
     showing_ = Showing{ad, std::move(callbacks), 0};
     ++shown_[ad.format];
+    Notify(AdNetworkEvent::Kind::Shown, ad.format, ad.adUnitId, ad.revenue);
     Schedule(0, [opened = showing_->callbacks.opened] {
         if (opened) opened();
     });
@@ -165,7 +184,9 @@ void SimulatedAdNetwork::PlayedToEnd() {
     if (!showing_) return;
     Showing ended = std::move(*showing_);
     showing_.reset();
-    if (ended.ad.format == AdFormat::Rewarded && ended.callbacks.rewarded) ended.callbacks.rewarded();
+    const bool rewarded = ended.ad.format == AdFormat::Rewarded;
+    Notify(AdNetworkEvent::Kind::Closed, ended.ad.format, ended.ad.adUnitId, 0, rewarded);
+    if (rewarded && ended.callbacks.rewarded) ended.callbacks.rewarded();
     if (ended.callbacks.closed) ended.callbacks.closed();
 }
 
@@ -176,6 +197,7 @@ void SimulatedAdNetwork::CloseNow() {
     showing_->endEvent = 0;
     Showing ended = std::move(*showing_);
     showing_.reset();
+    Notify(AdNetworkEvent::Kind::Closed, ended.ad.format, ended.ad.adUnitId);
     Schedule(0, [closed = std::move(ended.callbacks.closed)] {
         if (closed) closed();
     });
@@ -187,6 +209,7 @@ void SimulatedAdNetwork::WatchToEnd() {
     Showing ended = std::move(*showing_);
     showing_.reset();
     const bool rewarded = ended.ad.format == AdFormat::Rewarded;
+    Notify(AdNetworkEvent::Kind::Closed, ended.ad.format, ended.ad.adUnitId, 0, rewarded);
     Schedule(0, [callbacks = std::move(ended.callbacks), rewarded] {
         if (rewarded && callbacks.rewarded) callbacks.rewarded();
         if (callbacks.closed) callbacks.closed();

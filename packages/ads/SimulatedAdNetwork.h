@@ -10,8 +10,10 @@
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Random.h"
+#include "engine/platform/Listeners.h"
 #include "packages/ads/AdError.h"
 #include "packages/ads/AdFormat.h"
+#include "packages/ads/AdNetworkEvent.h"
 
 namespace packages::ads {
 
@@ -135,6 +137,9 @@ public:
 
     void Update(float unscaledSeconds) override;
 
+    // Every load, show and close, for watchers that count what a run's players saw.
+    engine::Listeners<const AdNetworkEvent&> observed;
+
 private:
     struct Key {
         double due;
@@ -152,6 +157,8 @@ private:
     LoadResult Decide(AdFormat format, const std::string& adUnitId);
     double RevenueOf(AdFormat format) const;
     void PlayedToEnd();
+    void Notify(AdNetworkEvent::Kind kind, AdFormat format, const std::string& adUnitId, double revenue = 0,
+                bool flag = false);
     std::optional<std::uint64_t> CurrentFrame() const;
 
     Config config_;

@@ -345,9 +345,9 @@ TEST(Executable, AScriptedPauseStopsTheGameUntilItResumes) {
 TEST(Executable, HelpPrintsEveryOption) {
     const auto run = RunCitydrive({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* option :
-         {"--content", "--save", "--seed", "--seconds", "--missions", "--network", "--culture", "--memory-mb",
-          "--cores", "--fill-rate", "--quiet", "--script", "--record", "--print-store", "--autopilot"})
+    for (const char* option : {"--content", "--save", "--seed", "--seconds", "--missions", "--network",
+                               "--culture", "--memory-mb", "--cores", "--fill-rate", "--quiet", "--script",
+                               "--record", "--print-store", "--autopilot", "--events"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
