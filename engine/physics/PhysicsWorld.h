@@ -12,6 +12,8 @@ class btBroadphaseInterface;
 class btCollisionDispatcher;
 class btCollisionObject;
 class btDbvtBroadphase;
+struct btDbvtProxy;
+class btVector3;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btOverlapFilterCallback;
@@ -106,6 +108,9 @@ private:
     void RemoveColliderObject(Collider& c);
     void BuildStatic(Collider& c);
     void PlaceStatic(Collider& c);
+    // A static that has moved, in the tree: its leaf is made to lead its motion (metres since
+    // its last placement), so the next placements fit in it.
+    void PlaceMover(btDbvtProxy& proxy, const btVector3& lo, const btVector3& hi, const btVector3& motion);
     void BuildBody(Rigidbody& b);
     void RemoveBody(Rigidbody& b);
     void DetachParts(Rigidbody& b);
