@@ -55,6 +55,12 @@ void MeasureCity() {
     citydrive_app::RegisterGameComponents();
     citydrive_app::LoadContent(CITYDRIVE_CONTENT_DIR);
     e.scenes().LoadScene(2);
+    e.scenes().RunPendingLoads();
+    // A load of the city after the first, as after every level.
+    CALLGRIND_ZERO_STATS;
+    e.scenes().LoadScene(2);
+    e.scenes().RunPendingLoads();
+    CALLGRIND_DUMP_STATS_AT("city_scene_load_again");
     e.Frame(0);
     e.RunFrames(60, kFrame);
     if (game::GameManager* gm = game::GameManager::Instance.get()) gm->SwitchController();
