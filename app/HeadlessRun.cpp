@@ -11,6 +11,7 @@
 #include "app/ActionPlayer.h"
 #include "app/Autopilot.h"
 #include "app/ContentCheck.h"
+#include "app/FrameTimes.h"
 #include "app/GameComponents.h"
 #include "app/PlayWatcher.h"
 #include "app/RunSummary.h"
@@ -100,7 +101,7 @@ struct Played {
 // the application quits and saves and the engine is torn down. Throws ContentProblem when the
 // content can no longer be loaded (nothing is saved then).
 Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, ScriptRecorder& recorder,
-            TimedLog& log) {
+            TimedLog& log, FrameTimes& frameTimes) {
     Played run;
     std::size_t errorsBeforeTeardown = 0;
     {
@@ -162,7 +163,12 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
             if (platform.application.isPaused()) {
                 pausedFor += frame;
             } else {
+                const std::uint64_t flushes = platform.settings.flushCount();
+                const auto frameStart = std::chrono::steady_clock::now();
                 engine.Frame(frame + pausedFor);
+                if (options.frameTimes)
+                    frameTimes.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count(),
+                                   platform.settings.flushCount() - flushes);
                 pausedFor = 0;
             }
             now = static_cast<double>(++tick) / kFramesPerSecond;
@@ -213,8 +219,9 @@ int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err) {
     const nlohmann::json startStore = ReadSavedStore(storeFile);
     TimedLog log(out, err, options.quiet);
     Played run;
+    FrameTimes frameTimes;
     try {
-        run = Play(options, script, recorder, log);
+        run = Play(options, script, recorder, log, frameTimes);
     } catch (const ContentProblem& e) {
         Problem(err, e.what());
         return kExitBadInput;
@@ -222,6 +229,10 @@ int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err) {
     if (!run.sceneBuilt) {
         Problem(err,
                 "scene 0 of " + options.contentFolder.string() + " could not be built; nothing was played");
+        return kExitFailed;
+    }
+    if (options.frameTimes && !frameTimes.Write(*options.frameTimes)) {
+        Problem(err, options.frameTimes->string() + ": the frame times could not be written");
         return kExitFailed;
     }
     if (!recorder.Close()) {

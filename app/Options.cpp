@@ -31,6 +31,7 @@ constexpr std::string_view kUsage =
     "  --script FILE       play the session script FILE (JSON lines); only it acts\n"
     "  --autopilot         let the autopilot play alongside the script\n"
     "  --record FILE       write what this run did as a session script\n"
+    "  --frame-times FILE  write each frame's wall microseconds and store flushes\n"
     "  --print-store       print the saved store as JSON at the end\n"
     "  --quiet             do not print the engine log\n"
     "  --help              show this text\n";
@@ -106,7 +107,8 @@ std::variant<AppOptions, OptionsError> ParseOptions(const std::vector<std::strin
         }
         static constexpr std::string_view kWithValue[] = {
             "--content", "--save",      "--seed",  "--seconds",   "--missions", "--network", "--culture",
-            "--clock",   "--memory-mb", "--cores", "--fill-rate", "--script",   "--record"};
+            "--clock",   "--memory-mb", "--cores", "--fill-rate", "--script",   "--record",
+            "--frame-times"};
         bool known = false;
         for (std::string_view name : kWithValue) known = known || arg == name;
         if (!known) return OptionsError{"citydrive: unknown option " + Quoted(arg) + " (see --help)"};
@@ -114,7 +116,8 @@ std::variant<AppOptions, OptionsError> ParseOptions(const std::vector<std::strin
             return OptionsError{"citydrive: " + std::string(arg) + " needs a value (see --help)"};
         const std::string_view value = args[++i];
 
-        if (arg == "--content" || arg == "--save" || arg == "--script" || arg == "--record") {
+        if (arg == "--content" || arg == "--save" || arg == "--script" || arg == "--record" ||
+            arg == "--frame-times") {
             if (value.empty()) return Bad(arg, value, "a path");
             const std::filesystem::path path(value);
             if (arg == "--content") o.contentFolder = path;
@@ -124,6 +127,7 @@ std::variant<AppOptions, OptionsError> ParseOptions(const std::vector<std::strin
             }
             if (arg == "--script") o.script = path;
             if (arg == "--record") o.record = path;
+            if (arg == "--frame-times") o.frameTimes = path;
         } else if (arg == "--seed") {
             const auto seed = ReadInt<std::uint64_t>(value, 0);
             if (!seed) return Bad(arg, value, "a whole number from 0");

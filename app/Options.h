@@ -29,6 +29,7 @@ struct AppOptions {
     bool quiet = false;                              // no engine log lines
     std::optional<std::filesystem::path> script;
     std::optional<std::filesystem::path> record;
+    std::optional<std::filesystem::path> frameTimes;  // each frame's wall time and store flushes
     bool printStore = false;
     bool autopilot = false;  // also play by the autopilot alongside a script
     bool help = false;

@@ -30,7 +30,7 @@ constexpr int kBodyTriggerMask = G::kDynamic | G::kKinematic | G::kStaticTrigger
 // A full pass over the static colliders takes this much game time, whatever their number.
 constexpr double kSweepSeconds = 0.5;
 // Small worlds are checked whole every step.
-constexpr std::size_t kMinSweep = 4;
+constexpr std::size_t kMinSweep = 64;
 // A moving static's broadphase leaf reaches this many placements ahead along its last motion.
 constexpr btScalar kMoverLead = 16;
 // Metres: a placement farther than this from the last is a jump, not a motion to lead.
