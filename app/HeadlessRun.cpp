@@ -167,8 +167,9 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
                 const auto frameStart = std::chrono::steady_clock::now();
                 engine.Frame(frame + pausedFor);
                 if (options.frameTimes)
-                    frameTimes.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count(),
-                                   platform.settings.flushCount() - flushes);
+                    frameTimes.Add(
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count(),
+                        platform.settings.flushCount() - flushes);
                 pausedFor = 0;
             }
             now = static_cast<double>(++tick) / kFramesPerSecond;

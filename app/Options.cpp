@@ -107,8 +107,7 @@ std::variant<AppOptions, OptionsError> ParseOptions(const std::vector<std::strin
         }
         static constexpr std::string_view kWithValue[] = {
             "--content", "--save",      "--seed",  "--seconds",   "--missions", "--network", "--culture",
-            "--clock",   "--memory-mb", "--cores", "--fill-rate", "--script",   "--record",
-            "--frame-times"};
+            "--clock",   "--memory-mb", "--cores", "--fill-rate", "--script",   "--record",  "--frame-times"};
         bool known = false;
         for (std::string_view name : kWithValue) known = known || arg == name;
         if (!known) return OptionsError{"citydrive: unknown option " + Quoted(arg) + " (see --help)"};

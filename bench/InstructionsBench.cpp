@@ -74,7 +74,8 @@ void MeasureCity() {
         return true;
     });
     std::printf("city: %zu traffic cars, %zu static colliders, %zu bodies, step %.3f s\n", cars.size(),
-                engine::PhysicsWorld::Current().staticColliderCount(), engine::PhysicsWorld::Current().bodyCount(),
+                engine::PhysicsWorld::Current().staticColliderCount(),
+                engine::PhysicsWorld::Current().bodyCount(),
                 static_cast<double>(engine::Time::fixedDeltaTime()));
 
     auto& counter = engine::GameObject::Create("steps").AddComponent<StepCounter>();

@@ -1,10 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/platform/FileCalls.h"
 #include "engine/platform/SettingsStore.h"

@@ -59,7 +59,8 @@ public:
         // Systems are looked up on per-frame paths (the player's input, the physics world): a
         // slot per type remembers what the search found.
         const std::size_t slot = SystemSlot<S>();
-        if (slot < systemsBySlot_.size() && systemsBySlot_[slot]) return *static_cast<S*>(systemsBySlot_[slot]);
+        if (slot < systemsBySlot_.size() && systemsBySlot_[slot])
+            return *static_cast<S*>(systemsBySlot_[slot]);
         S* found = nullptr;
         for (auto& s : systems_)
             if ((found = dynamic_cast<S*>(s.get()))) break;

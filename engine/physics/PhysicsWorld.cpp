@@ -318,7 +318,8 @@ void PhysicsWorld::PlaceStatic(Collider& c) {
     c.TakeSnapshot(nullptr);
 }
 
-void PhysicsWorld::PlaceMover(btDbvtProxy& proxy, const btVector3& lo, const btVector3& hi, const btVector3& motion) {
+void PhysicsWorld::PlaceMover(btDbvtProxy& proxy, const btVector3& lo, const btVector3& hi,
+                              const btVector3& motion) {
     const btDbvtVolume exact = btDbvtVolume::FromMM(lo, hi);
     if (!proxy.leaf->volume.Contain(exact)) {
         // Out of its leaf: the tree takes the leaf out and puts it back, and looks for new

@@ -330,10 +330,9 @@ TEST(Executable, WritesTheTimeOfEveryFrame) {
 TEST(Executable, HelpPrintsEveryOption) {
     const auto run = RunCitydrive({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* option :
-         {"--content", "--save", "--seed", "--seconds", "--missions", "--network", "--culture", "--memory-mb",
-          "--cores", "--fill-rate", "--quiet", "--script", "--record", "--print-store", "--autopilot",
-          "--frame-times"})
+    for (const char* option : {"--content", "--save", "--seed", "--seconds", "--missions", "--network",
+                               "--culture", "--memory-mb", "--cores", "--fill-rate", "--quiet", "--script",
+                               "--record", "--print-store", "--autopilot", "--frame-times"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
