@@ -591,18 +591,19 @@ void PhysicsWorld::SyncBodiesFromTransforms(float step) {
 }
 
 void PhysicsWorld::SyncStatics(float step) {
-    std::vector<Collider*>& changed = changedStatics_;
+    using Change = Collider::SnapshotChange;
+    std::vector<ChangedStatic>& changed = changedStatics_;
     changed.clear();
-    auto hasChanged = [](const Collider& c) {
-        return c.isTrigger != c.builtTrigger_ || c.shapeParams() != c.builtParams_ ||
-               c.SnapshotChanged(nullptr);
+    // Notes a static whose pose, parents, shape or trigger switch changed; true when it did.
+    auto note = [&](Collider& c) {
+        const Change change = c.CompareSnapshot(nullptr);
+        if (change == Change::None && c.isTrigger == c.builtTrigger_ && c.shapeParams() == c.builtParams_)
+            return false;
+        changed.push_back({&c, static_cast<std::uint8_t>(change)});
+        return true;
     };
-    for (Collider* c : moving_) {
-        if (hasChanged(*c))
-            changed.push_back(c);
-        else
-            KeepMoving(*c);
-    }
+    for (Collider* c : moving_)
+        if (!note(*c)) KeepMoving(*c);
     if (!statics_.empty()) {
         sweepCredit_ += static_cast<double>(statics_.size()) * step / kSweepSeconds;
         const auto owed = static_cast<std::size_t>(sweepCredit_);
@@ -611,23 +612,23 @@ void PhysicsWorld::SyncStatics(float step) {
         for (std::size_t k = 0; k < n; ++k) {
             if (sweepCursor_ >= statics_.size()) sweepCursor_ = 0;
             Collider* c = statics_[sweepCursor_++];
-            if (!c->moving_ && hasChanged(*c)) changed.push_back(c);
+            if (!c->moving_) note(*c);
         }
     }
-    for (Collider* c : changed) {
+    for (const ChangedStatic& entry : changed) {
+        Collider* c = entry.collider;
+        const auto change = static_cast<Change>(entry.change);
         if (c->isTrigger != c->builtTrigger_) contacts_->Forget(*c);
-        const Collider::SnapshotChange change = c->CompareSnapshot(nullptr);
-        const bool moved = change != Collider::SnapshotChange::None;
         // A body comes to own a static only by a change of its parents: a body enabled above it
         // takes it in when that body is built.
-        if (change == Collider::SnapshotChange::Chain && c->attachedRigidbody()) {
+        if (change == Change::Chain && c->attachedRigidbody()) {
             // Moved under a body: it becomes part of it.
             RemoveColliderObject(*c);
             MarkDirty(*c);
             continue;
         }
         PlaceStatic(*c);
-        if (moved) SetMoving(*c, true);
+        if (change != Change::None) SetMoving(*c, true);
     }
     ApplyPendingChanges();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -146,7 +147,11 @@ private:
     std::vector<Collider*> applyingColliders_;
     std::vector<Rigidbody*> applyingBodies_;
     std::vector<const btCollisionObject*> rayCandidates_;  // reused by every raycast
-    std::vector<Collider*> changedStatics_;                // reused by every step
+    struct ChangedStatic {
+        Collider* collider;
+        std::uint8_t change;  // a Collider::SnapshotChange
+    };
+    std::vector<ChangedStatic> changedStatics_;  // reused by every step
     std::size_t sweepCursor_ = 0;
     double sweepCredit_ = 0;  // statics owed a check, from the step lengths so far
     float lastStep_ = 0.02f;  // seconds
