@@ -359,6 +359,8 @@ void PhysicsWorld::KeepMoving(Collider& c) {
         // forced update keeps it there, and the margin gives the leaf room for the cheap form.
         const btVector3 margin(gDbvtMargin, gDbvtMargin, gDbvtMargin);
         tree_->setAabbForceUpdate(proxy, lo - margin, hi + margin, dispatcher_.get());
+        // Back to the exact bounds, inside the leaf now, for the next step to compare with.
+        tree_->setAabb(proxy, lo, hi, dispatcher_.get());
     }
 }
 

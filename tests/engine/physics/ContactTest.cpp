@@ -1,3 +1,4 @@
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -384,6 +385,26 @@ TEST(StaticColliderTest, MovedUnderABodyBecomesPartOfIt) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(&hit->collider->gameObject(), &crate);
     EXPECT_EQ(hit->collider->attachedRigidbody(), &ball);
+}
+
+// Standing still after a jump, a static's broadphase leaf stays its bounds plus the tree's
+// margin however long it stands: nothing half a metre beyond its face meets the leaf.
+TEST(StaticColliderTest, StandingStillAfterAJumpKeepsItsLeafTight) {
+    PhysicsScene scene;
+    auto& gate = scene.Box("gate", {0, 1, 50}, {2, 2, 2}, true);
+    scene.Steps(1);
+    gate.transform().localPosition = {0, 1, 0};
+    scene.Steps(200);
+    struct Count final : btBroadphaseAabbCallback {
+        int leaves = 0;
+        bool process(const btBroadphaseProxy*) override {
+            ++leaves;
+            return true;
+        }
+    } count;
+    engine::PhysicsWorld::Current().bulletWorld().getBroadphase()->aabbTest(btVector3(1.5f, 0, -1),
+                                                                            btVector3(2.5f, 2, 1), count);
+    EXPECT_EQ(count.leaves, 0);
 }
 
 TEST(StaticColliderTest, ScaledAndCapsuleShapesHaveTheirSize) {
