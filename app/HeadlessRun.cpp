@@ -11,6 +11,7 @@
 #include "app/ActionPlayer.h"
 #include "app/Autopilot.h"
 #include "app/ContentCheck.h"
+#include "app/FrameTimes.h"
 #include "app/GameComponents.h"
 #include "app/PlayWatcher.h"
 #include "app/RunSummary.h"
@@ -121,7 +122,7 @@ citydrive_lab::PlayCounts CountsOf(const PlayWatcher& watcher) {
 }
 
 Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, ScriptRecorder& recorder,
-            citydrive_lab::SessionEvents& events, TimedLog& log) {
+            citydrive_lab::SessionEvents& events, TimedLog& log, FrameTimes& frameTimes) {
     Played run;
     // Outlives the engine: its last save comes while the engine goes.
     engine::Subscription saves;
@@ -191,7 +192,13 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
             if (platform.application.isPaused()) {
                 pausedFor += frame;
             } else {
+                const std::uint64_t flushes = platform.settings.flushCount();
+                const auto frameStart = std::chrono::steady_clock::now();
                 engine.Frame(frame + pausedFor);
+                if (options.frameTimes)
+                    frameTimes.Add(
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count(),
+                        platform.settings.flushCount() - flushes);
                 pausedFor = 0;
             }
             now = static_cast<double>(++tick) / kFramesPerSecond;
@@ -245,8 +252,9 @@ int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err) {
     const nlohmann::json startStore = ReadSavedStore(storeFile);
     TimedLog log(out, err, options.quiet);
     Played run;
+    FrameTimes frameTimes;
     try {
-        run = Play(options, script, recorder, events, log);
+        run = Play(options, script, recorder, events, log, frameTimes);
     } catch (const ContentProblem& e) {
         Problem(err, e.what());
         return kExitBadInput;
@@ -258,6 +266,10 @@ int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err) {
     }
     if (!run.eventsWritten) {
         Problem(err, options.events->string() + ": the events could not be written");
+        return kExitFailed;
+    }
+    if (options.frameTimes && !frameTimes.Write(*options.frameTimes)) {
+        Problem(err, options.frameTimes->string() + ": the frame times could not be written");
         return kExitFailed;
     }
     if (!recorder.Close()) {

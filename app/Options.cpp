@@ -33,6 +33,7 @@ constexpr std::string_view kUsage =
     "  --autopilot         let the autopilot play alongside the script\n"
     "  --record FILE       write what this run did as a session script\n"
     "  --events FILE       write what happened (ads, coins, missions, offers) as JSON lines\n"
+    "  --frame-times FILE  write each frame's wall microseconds and store flushes\n"
     "  --print-store       print the saved store as JSON at the end\n"
     "  --quiet             do not print the engine log\n"
     "  --help              show this text\n";
@@ -108,7 +109,8 @@ std::variant<AppOptions, OptionsError> ParseOptions(const std::vector<std::strin
         }
         static constexpr std::string_view kWithValue[] = {
             "--content", "--save",      "--seed",  "--seconds",   "--missions", "--network", "--culture",
-            "--clock",   "--memory-mb", "--cores", "--fill-rate", "--script",   "--record",  "--events"};
+            "--clock",   "--memory-mb", "--cores", "--fill-rate", "--script",   "--record",  "--events",
+            "--frame-times"};
         bool known = false;
         for (std::string_view name : kWithValue) known = known || arg == name;
         if (!known) return OptionsError{"citydrive: unknown option " + Quoted(arg) + " (see --help)"};
@@ -117,7 +119,7 @@ std::variant<AppOptions, OptionsError> ParseOptions(const std::vector<std::strin
         const std::string_view value = args[++i];
 
         if (arg == "--content" || arg == "--save" || arg == "--script" || arg == "--record" ||
-            arg == "--events") {
+            arg == "--events" || arg == "--frame-times") {
             if (value.empty()) return Bad(arg, value, "a path");
             const std::filesystem::path path(value);
             if (arg == "--content") o.contentFolder = path;
@@ -128,6 +130,7 @@ std::variant<AppOptions, OptionsError> ParseOptions(const std::vector<std::strin
             if (arg == "--script") o.script = path;
             if (arg == "--record") o.record = path;
             if (arg == "--events") o.events = path;
+            if (arg == "--frame-times") o.frameTimes = path;
         } else if (arg == "--seed") {
             const auto seed = ReadInt<std::uint64_t>(value, 0);
             if (!seed) return Bad(arg, value, "a whole number from 0");

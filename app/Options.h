@@ -30,6 +30,7 @@ struct AppOptions {
     std::optional<std::filesystem::path> script;
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> events;  // JSON lines of what happened, for the lab
+    std::optional<std::filesystem::path> frameTimes;  // each frame's wall time and store flushes
     bool printStore = false;
     bool autopilot = false;  // also play by the autopilot alongside a script
     bool help = false;

@@ -2,13 +2,23 @@
 // this program under it). Each region is bracketed by client requests, so only it is counted.
 #include <valgrind/callgrind.h>
 
+#include <btBulletDynamicsCommon.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "app/ContentCheck.h"
+#include "app/GameComponents.h"
+#include "bench/support/BenchEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneManager.h"
+#include "game/gameplay/GameManager.h"
+#include "packages/traffic/TrafficSystem.h"
 
 namespace {
 
@@ -25,9 +35,71 @@ public:
     }
 };
 
+class StepCounter : public engine::Behaviour {
+public:
+    void FixedUpdate() override { ++steps; }
+    int steps = 0;
+};
+
 constexpr int kComponents = 10000;
 constexpr int kRoutines = 1000;
 constexpr int kRepeats = 10;
+constexpr int kCityFrames = 120;  // 2 s of play: every frame's share of fixed steps evens out
+constexpr double kFrame = 1.0 / 60;
+
+// Steady frames of the shipped city in free roam, driving the car among the traffic: the frames
+// whole, then Bullet's own step for the same bodies and as many steps, then the frames again
+// with the traffic cars taken away (their difference is the cost of the traffic).
+void MeasureCity() {
+    engine::Engine e(bench_support::QuietPlatform());
+    citydrive_app::RegisterGameComponents();
+    citydrive_app::LoadContent(CITYDRIVE_CONTENT_DIR);
+    e.scenes().LoadScene(2);
+    e.scenes().RunPendingLoads();
+    // A load of the city after the first, as after every level.
+    CALLGRIND_ZERO_STATS;
+    e.scenes().LoadScene(2);
+    e.scenes().RunPendingLoads();
+    CALLGRIND_DUMP_STATS_AT("city_scene_load_again");
+    e.Frame(0);
+    e.RunFrames(60, kFrame);
+    if (game::GameManager* gm = game::GameManager::Instance.get()) gm->SwitchController();
+    e.RunFrames(600, kFrame);  // past the start-up routines and the first interstitial sequence
+
+    std::vector<engine::GameObject*> cars;
+    engine::ForEachGameObject([&](engine::GameObject& o) {
+        if (auto* traffic = o.GetComponent<packages::traffic::TrafficSystem>())
+            for (const auto& car : traffic->cars())
+                if (car) cars.push_back(&car->gameObject());
+        return true;
+    });
+    std::printf("city: %zu traffic cars, %zu static colliders, %zu bodies, step %.3f s\n", cars.size(),
+                engine::PhysicsWorld::Current().staticColliderCount(),
+                engine::PhysicsWorld::Current().bodyCount(),
+                static_cast<double>(engine::Time::fixedDeltaTime()));
+
+    auto& counter = engine::GameObject::Create("steps").AddComponent<StepCounter>();
+    e.RunFrames(1, kFrame);
+    counter.steps = 0;
+    CALLGRIND_ZERO_STATS;
+    e.RunFrames(kCityFrames, kFrame);
+    CALLGRIND_DUMP_STATS_AT("city_120_frames_with_traffic");
+    const int steps = counter.steps;
+    const float step = engine::Time::fixedDeltaTime();
+    std::printf("city: %d fixed steps in %d frames\n", steps, kCityFrames);
+
+    btDiscreteDynamicsWorld& bullet = engine::PhysicsWorld::Current().bulletWorld();
+    CALLGRIND_ZERO_STATS;
+    for (int i = 0; i < steps; ++i) bullet.stepSimulation(step, 0, step);
+    CALLGRIND_DUMP_STATS_AT("bullet_steps_of_120_city_frames");
+
+    for (engine::GameObject* car : cars) engine::Destroy(*car);
+    e.RunFrames(60, kFrame);
+    CALLGRIND_ZERO_STATS;
+    e.RunFrames(kCityFrames, kFrame);
+    CALLGRIND_DUMP_STATS_AT("city_120_frames_without_traffic");
+    std::printf("city: %zu traffic cars removed\n", cars.size());
+}
 
 }  // namespace
 
@@ -67,5 +139,7 @@ int main() {
     CALLGRIND_ZERO_STATS;
     e.Frame(1.0 / 60);
     CALLGRIND_DUMP_STATS_AT("frame_with_0_resumes");
+
+    MeasureCity();
     return 0;
 }

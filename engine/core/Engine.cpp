@@ -33,6 +33,7 @@ Engine::~Engine() {
     pauseBroadcast_.Reset();
     scenes_.reset();
     templates_.reset();
+    systemsBySlot_.clear();
     systems_.clear();
     // The quit request saved the settings while the game still ran; what the teardown wrote
     // (a component saving in its OnDisable) is saved here, last.

@@ -56,10 +56,21 @@ public:
 
     template <class S, class... Args>
     S& GetOrCreateSystem(Args&&... args) {
+        // Systems are looked up on per-frame paths (the player's input, the physics world): a
+        // slot per type remembers what the search found.
+        const std::size_t slot = SystemSlot<S>();
+        if (slot < systemsBySlot_.size() && systemsBySlot_[slot])
+            return *static_cast<S*>(systemsBySlot_[slot]);
+        S* found = nullptr;
         for (auto& s : systems_)
-            if (auto* typed = dynamic_cast<S*>(s.get())) return *typed;
-        systems_.push_back(std::make_unique<S>(std::forward<Args>(args)...));
-        return static_cast<S&>(*systems_.back());
+            if ((found = dynamic_cast<S*>(s.get()))) break;
+        if (!found) {
+            systems_.push_back(std::make_unique<S>(std::forward<Args>(args)...));
+            found = static_cast<S*>(systems_.back().get());
+        }
+        if (slot >= systemsBySlot_.size()) systemsBySlot_.resize(slot + 1, nullptr);
+        systemsBySlot_[slot] = found;
+        return *found;
     }
     template <class S>
     S* FindSystem() const {
@@ -73,6 +84,16 @@ public:
 
 private:
     friend class SceneManager;
+    static std::size_t NextSystemSlot() {
+        static std::size_t next = 0;
+        return next++;
+    }
+    template <class S>
+    static std::size_t SystemSlot() {
+        static const std::size_t slot = NextSystemSlot();
+        return slot;
+    }
+
     void FrameSteps(double realDelta);
     void RunPendingDestroys();
     void DestroyNow(Object& object);
@@ -89,6 +110,7 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<TemplateLibrary> templates_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::vector<EngineSystem*> systemsBySlot_;  // by SystemSlot<S>(): what GetOrCreateSystem<S> found
     struct PendingDestroy {
         Ref<Object> target;
         double when;  // scaled time; 0 for the end of this frame

@@ -24,9 +24,15 @@ void Collider::OnDisable() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
+    // Rigidbody is final, so its type record names it exactly: no dynamic_cast per component.
+    const ComponentType* bodyType = &ComponentType::Of<Rigidbody>();
     for (const GameObject* o = &gameObject(); o; o = o->parent()) {
-        Rigidbody* body = o->GetComponent<Rigidbody>();
-        if (body && body->world_) return body;
+        for (const auto& c : o->components()) {
+            if (&c->type() != bodyType) continue;
+            auto* body = static_cast<Rigidbody*>(c.get());
+            if (body->world_) return body;
+            break;
+        }
     }
     return nullptr;
 }
@@ -43,17 +49,19 @@ void Collider::TakeSnapshot(const GameObject* stopAt) {
     }
 }
 
-bool Collider::SnapshotChanged(const GameObject* stopAt) const {
+Collider::SnapshotChange Collider::CompareSnapshot(const GameObject* stopAt) const {
     std::size_t i = 0;
+    SnapshotChange change = SnapshotChange::None;
     for (const GameObject* o = &gameObject(); o != stopAt; o = o->parent(), ++i) {
-        if (!o || i >= snapshot_.size()) return true;
+        if (!o || i >= snapshot_.size()) return SnapshotChange::Chain;
         const PoseLink& link = snapshot_[i];
+        if (link.object != o) return SnapshotChange::Chain;
         const Transform& t = o->transform();
-        if (link.object != o || !(link.localPosition == t.localPosition) ||
-            !(link.localRotation == t.localRotation) || !(link.localScale == t.localScale))
-            return true;
+        if (!(link.localPosition == t.localPosition) || !(link.localRotation == t.localRotation) ||
+            !(link.localScale == t.localScale))
+            change = SnapshotChange::Pose;
     }
-    return i != snapshot_.size();
+    return i != snapshot_.size() ? SnapshotChange::Chain : change;
 }
 
 }  // namespace engine

@@ -62,7 +62,13 @@ private:
     };
     // The local poses from this object up to the root, or up to (not including) `stopAt`.
     void TakeSnapshot(const GameObject* stopAt);
-    bool SnapshotChanged(const GameObject* stopAt) const;
+    // Chain: the objects up the hierarchy are not those of the snapshot (reparented, or one
+    // destroyed); Pose: the same objects, some local pose differs.
+    enum class SnapshotChange : std::uint8_t { None, Pose, Chain };
+    SnapshotChange CompareSnapshot(const GameObject* stopAt) const;
+    bool SnapshotChanged(const GameObject* stopAt) const {
+        return CompareSnapshot(stopAt) != SnapshotChange::None;
+    }
 
     enum class Role : std::uint8_t { None, Static, StaticTrigger, BodySolid, BodyTrigger };
 

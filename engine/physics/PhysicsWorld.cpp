@@ -31,6 +31,10 @@ constexpr int kBodyTriggerMask = G::kDynamic | G::kKinematic | G::kStaticTrigger
 constexpr double kSweepSeconds = 0.5;
 // Small worlds are checked whole every step.
 constexpr std::size_t kMinSweep = 64;
+// A moving static's broadphase leaf reaches this many placements ahead along its last motion.
+constexpr btScalar kMoverLead = 16;
+// Metres: a placement farther than this from the last is a jump, not a motion to lead.
+constexpr btScalar kMoverJump = 2;
 
 struct Frame {
     Vector3 position;
@@ -302,20 +306,50 @@ void PhysicsWorld::PlaceStatic(Collider& c) {
     }
     btCollisionObject& o = *c.object_;
     const btTransform w = ToBullet(CenterOf(f, c.shapeCenter()), f.rotation);
+    const btVector3 motion = w.getOrigin() - o.getWorldTransform().getOrigin();
     o.setWorldTransform(w);
     o.setInterpolationWorldTransform(w);
     btVector3 lo, hi;
     c.shape_->getAabb(w, lo, hi);
-    broadphase_->setAabb(o.getBroadphaseHandle(), lo, hi, dispatcher_.get());
+    if (c.moving_ && tree_)
+        PlaceMover(*static_cast<btDbvtProxy*>(o.getBroadphaseHandle()), lo, hi, motion);
+    else
+        broadphase_->setAabb(o.getBroadphaseHandle(), lo, hi, dispatcher_.get());
     c.TakeSnapshot(nullptr);
+}
+
+void PhysicsWorld::PlaceMover(btDbvtProxy& proxy, const btVector3& lo, const btVector3& hi,
+                              const btVector3& motion) {
+    const btDbvtVolume exact = btDbvtVolume::FromMM(lo, hi);
+    if (!proxy.leaf->volume.Contain(exact)) {
+        // Out of its leaf: the tree takes the leaf out and puts it back, and looks for new
+        // pairs. The new leaf reaches kMoverLead placements ahead along the last motion, so a
+        // steady mover pays that every kMoverLead placements, not every one; a jump gets only
+        // the margin.
+        btVector3 fatLo = lo, fatHi = hi;
+        if (motion.length2() <= kMoverJump * kMoverJump) {
+            for (int axis = 0; axis < 3; ++axis) {
+                const btScalar ahead = motion[axis] * kMoverLead;
+                if (ahead < 0)
+                    fatLo[axis] += ahead;
+                else
+                    fatHi[axis] += ahead;
+            }
+        }
+        const btVector3 margin(gDbvtMargin, gDbvtMargin, gDbvtMargin);
+        tree_->setAabbForceUpdate(&proxy, fatLo - margin, fatHi + margin, dispatcher_.get());
+    }
+    // Inside its leaf this only records the exact bounds and keeps the proxy in the moving set.
+    tree_->setAabb(&proxy, lo, hi, dispatcher_.get());
 }
 
 void PhysicsWorld::KeepMoving(Collider& c) {
     if (!tree_) return;
     auto* proxy = static_cast<btDbvtProxy*>(c.object_->getBroadphaseHandle());
     if (!proxy) return;
-    btVector3 lo, hi;
-    c.shape_->getAabb(c.object_->getWorldTransform(), lo, hi);
+    // The proxy holds the exact bounds of the last placement (see PlaceMover).
+    const btVector3 lo = proxy->m_aabbMin;
+    const btVector3 hi = proxy->m_aabbMax;
     if (NotEqual(proxy->leaf->volume, btDbvtVolume::FromMM(lo, hi))) {
         // The leaf has room around the bounds, as after a move: the same bounds again only
         // mark the proxy as moving.
@@ -325,6 +359,8 @@ void PhysicsWorld::KeepMoving(Collider& c) {
         // forced update keeps it there, and the margin gives the leaf room for the cheap form.
         const btVector3 margin(gDbvtMargin, gDbvtMargin, gDbvtMargin);
         tree_->setAabbForceUpdate(proxy, lo - margin, hi + margin, dispatcher_.get());
+        // Back to the exact bounds, inside the leaf now, for the next step to compare with.
+        tree_->setAabb(proxy, lo, hi, dispatcher_.get());
     }
 }
 
@@ -557,18 +593,19 @@ void PhysicsWorld::SyncBodiesFromTransforms(float step) {
 }
 
 void PhysicsWorld::SyncStatics(float step) {
-    std::vector<Collider*>& changed = changedStatics_;
+    using Change = Collider::SnapshotChange;
+    std::vector<ChangedStatic>& changed = changedStatics_;
     changed.clear();
-    auto hasChanged = [](const Collider& c) {
-        return c.isTrigger != c.builtTrigger_ || c.shapeParams() != c.builtParams_ ||
-               c.SnapshotChanged(nullptr);
+    // Notes a static whose pose, parents, shape or trigger switch changed; true when it did.
+    auto note = [&](Collider& c) {
+        const Change change = c.CompareSnapshot(nullptr);
+        if (change == Change::None && c.isTrigger == c.builtTrigger_ && c.shapeParams() == c.builtParams_)
+            return false;
+        changed.push_back({&c, static_cast<std::uint8_t>(change)});
+        return true;
     };
-    for (Collider* c : moving_) {
-        if (hasChanged(*c))
-            changed.push_back(c);
-        else
-            KeepMoving(*c);
-    }
+    for (Collider* c : moving_)
+        if (!note(*c)) KeepMoving(*c);
     if (!statics_.empty()) {
         sweepCredit_ += static_cast<double>(statics_.size()) * step / kSweepSeconds;
         const auto owed = static_cast<std::size_t>(sweepCredit_);
@@ -577,20 +614,23 @@ void PhysicsWorld::SyncStatics(float step) {
         for (std::size_t k = 0; k < n; ++k) {
             if (sweepCursor_ >= statics_.size()) sweepCursor_ = 0;
             Collider* c = statics_[sweepCursor_++];
-            if (!c->moving_ && hasChanged(*c)) changed.push_back(c);
+            if (!c->moving_) note(*c);
         }
     }
-    for (Collider* c : changed) {
+    for (const ChangedStatic& entry : changed) {
+        Collider* c = entry.collider;
+        const auto change = static_cast<Change>(entry.change);
         if (c->isTrigger != c->builtTrigger_) contacts_->Forget(*c);
-        const bool moved = c->SnapshotChanged(nullptr);
-        if (moved && c->attachedRigidbody()) {
+        // A body comes to own a static only by a change of its parents: a body enabled above it
+        // takes it in when that body is built.
+        if (change == Change::Chain && c->attachedRigidbody()) {
             // Moved under a body: it becomes part of it.
             RemoveColliderObject(*c);
             MarkDirty(*c);
             continue;
         }
         PlaceStatic(*c);
-        if (moved) SetMoving(*c, true);
+        if (change != Change::None) SetMoving(*c, true);
     }
     ApplyPendingChanges();
 }

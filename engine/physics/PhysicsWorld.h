@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -12,6 +13,8 @@ class btBroadphaseInterface;
 class btCollisionDispatcher;
 class btCollisionObject;
 class btDbvtBroadphase;
+struct btDbvtProxy;
+class btVector3;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btOverlapFilterCallback;
@@ -106,6 +109,9 @@ private:
     void RemoveColliderObject(Collider& c);
     void BuildStatic(Collider& c);
     void PlaceStatic(Collider& c);
+    // A static that has moved, in the tree: its leaf is made to lead its motion (metres since
+    // its last placement), so the next placements fit in it.
+    void PlaceMover(btDbvtProxy& proxy, const btVector3& lo, const btVector3& hi, const btVector3& motion);
     void BuildBody(Rigidbody& b);
     void RemoveBody(Rigidbody& b);
     void DetachParts(Rigidbody& b);
@@ -141,7 +147,11 @@ private:
     std::vector<Collider*> applyingColliders_;
     std::vector<Rigidbody*> applyingBodies_;
     std::vector<const btCollisionObject*> rayCandidates_;  // reused by every raycast
-    std::vector<Collider*> changedStatics_;                // reused by every step
+    struct ChangedStatic {
+        Collider* collider;
+        std::uint8_t change;  // a Collider::SnapshotChange
+    };
+    std::vector<ChangedStatic> changedStatics_;  // reused by every step
     std::size_t sweepCursor_ = 0;
     double sweepCredit_ = 0;  // statics owed a check, from the step lengths so far
     float lastStep_ = 0.02f;  // seconds

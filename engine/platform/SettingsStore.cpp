@@ -327,6 +327,7 @@ bool SettingsStore::Write() {
         return failRemovingTemp(errno);
     if (calls_->Rename(temp, path.string()) != 0) return failRemovingTemp(errno);
     // The rename is durable only once the folder's entry is on disk too.
+    ++flushCount_;
     if (!SyncFolder(*calls_, folder)) {
         Log::Error("Settings folder \"" + folder.string() + "\" could not be synced (" + ErrnoText(errno) +
                    ")");

@@ -70,6 +70,8 @@ public:
     }
 
     const std::optional<std::filesystem::path>& file() const { return file_; }
+    // Files written by Save so far: each one waited for the disk.
+    std::uint64_t flushCount() const { return flushCount_; }
     std::size_t size() const { return values_.size(); }
 
 private:
@@ -95,6 +97,7 @@ private:
     std::optional<std::filesystem::path> file_;
     FileCalls* calls_ = &FileCalls::System();
     bool dirty_ = false;
+    std::uint64_t flushCount_ = 0;
     bool keptUnread_ = false;       // the file at start could not be read or moved aside
     bool refusalReported_ = false;  // a save refused because of it was logged
     bool lastSaveSucceeded_ = true;

@@ -270,19 +270,30 @@ std::filesystem::path ContentLoader::Resolve(std::string_view file) const {
     return root_ / relative;
 }
 
-void ContentLoader::BuildScene(std::string_view file) const {
+struct ContentLoader::ParsedFile {
+    json doc;
+};
+
+void ContentLoader::BuildScene(std::string_view file, std::shared_ptr<const ParsedFile>& parsed) const {
     FileReader reader{std::string(file)};
-    const json doc = reader.Parse(Resolve(file));
-    reader.ExpectTopLevel(doc, {"objects"});
-    if (doc.contains("objects")) {
-        if (!doc["objects"].is_array()) throw reader.Error("", "", "\"objects\" must be a list");
-        for (const json& o : doc["objects"]) reader.Build(o, nullptr, "", nullptr);
+    if (!parsed) {
+        // Kept only once it parsed and has the shape of a scene file: a broken file is read again.
+        auto made = std::make_shared<ParsedFile>(ParsedFile{reader.Parse(Resolve(file))});
+        reader.ExpectTopLevel(made->doc, {"objects"});
+        if (made->doc.contains("objects") && !made->doc["objects"].is_array())
+            throw reader.Error("", "", "\"objects\" must be a list");
+        parsed = std::move(made);
     }
+    const json& doc = parsed->doc;
+    if (doc.contains("objects"))
+        for (const json& o : doc["objects"]) reader.Build(o, nullptr, "", nullptr);
     reader.ReadFields();
 }
 
 SceneFactory ContentLoader::SceneFactoryFor(std::string file) const {
-    return [loader = *this, file = std::move(file)](Scene&) { loader.BuildScene(file); };
+    // Shared by every copy of the factory, so the scene manager may copy it.
+    auto parsed = std::make_shared<std::shared_ptr<const ParsedFile>>();
+    return [loader = *this, file = std::move(file), parsed](Scene&) { loader.BuildScene(file, *parsed); };
 }
 
 void ContentLoader::RegisterScene(int buildIndex, std::string name, std::string file) const {

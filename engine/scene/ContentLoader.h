@@ -39,6 +39,7 @@
 // nothing of a broken file is kept (a broken scene leaves the running one in place).
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -53,7 +54,8 @@ public:
 
     const std::filesystem::path& root() const { return root_; }
 
-    // A factory that reads the file each time the scene loads.
+    // A factory that reads the file the first time the scene loads and keeps what it parsed for
+    // the later loads (the city is loaded again after every level).
     SceneFactory SceneFactoryFor(std::string file) const;
     void RegisterScene(int buildIndex, std::string name, std::string file) const;
 
@@ -69,7 +71,8 @@ private:
     std::filesystem::path Resolve(std::string_view file) const;
     // Builds the objects of a scene file into the scene being loaded (built objects wake only
     // once the whole scene is there).
-    void BuildScene(std::string_view file) const;
+    struct ParsedFile;
+    void BuildScene(std::string_view file, std::shared_ptr<const ParsedFile>& parsed) const;
 
     std::filesystem::path root_;
 };

@@ -193,19 +193,30 @@ void RaceManager::TrackRacers() {
         racer->raceDistance_ = racer->lapOffset_ * length + at.distance;
         if (hasStarted() && !racer->finished_ && racer->raceDistance_ >= laps * length) Finish(*racer);
     }
-    const auto standings = Standings();
-    for (std::size_t i = 0; i < standings.size(); ++i) standings[i]->position_ = static_cast<int>(i) + 1;
+    // A reused list, so a race frame does not reach the heap.
+    PlaceRacers(places_);
+    for (std::size_t i = 0; i < places_.size(); ++i) places_[i]->position_ = static_cast<int>(i) + 1;
+}
+
+void RaceManager::PlaceRacers(std::vector<engine::Ref<Racer>>& out) const {
+    out.clear();
+    for (const auto& r : racers_)
+        if (r) out.push_back(r);
+    const auto ahead = [](const Racer& a, const Racer& b) {
+        if (a.finished_ != b.finished_) return a.finished_;
+        if (a.finished_) return a.finishOrder_ < b.finishOrder_;
+        return a.raceDistance_ > b.raceDistance_;
+    };
+    // A stable insertion sort: a grid is a handful of racers, nearly in order from the last frame,
+    // and std::stable_sort would take a buffer from the heap.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        for (std::size_t j = i; j > 0 && ahead(*out[j], *out[j - 1]); --j) std::swap(out[j], out[j - 1]);
+    }
 }
 
 std::vector<engine::Ref<Racer>> RaceManager::Standings() const {
     std::vector<engine::Ref<Racer>> out;
-    for (const auto& r : racers_)
-        if (r) out.push_back(r);
-    std::stable_sort(out.begin(), out.end(), [](const engine::Ref<Racer>& a, const engine::Ref<Racer>& b) {
-        if (a->finished_ != b->finished_) return a->finished_;
-        if (a->finished_) return a->finishOrder_ < b->finishOrder_;
-        return a->raceDistance_ > b->raceDistance_;
-    });
+    PlaceRacers(out);
     return out;
 }
 

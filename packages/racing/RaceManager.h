@@ -94,6 +94,7 @@ private:
     void GridPose(int slot, engine::Vector3& position, engine::Quaternion& rotation) const;
     void StartRace();
     void TrackRacers();
+    void PlaceRacers(std::vector<engine::Ref<Racer>>& out) const;
     void Finish(Racer& racer);
     engine::Routine ShowResults();
     void SetStatus(std::string text);
@@ -107,6 +108,7 @@ private:
     TrackPath track_;
     engine::Ref<Racer> playerRacer_;
     std::vector<engine::Ref<Racer>> racers_;
+    std::vector<engine::Ref<Racer>> places_;  // reused by every frame's placing
 };
 
 }  // namespace packages::racing

@@ -342,12 +342,35 @@ TEST(Executable, AScriptedPauseStopsTheGameUntilItResumes) {
         EXPECT_EQ(line.find(" real 2."), std::string::npos) << line;
 }
 
+// One line per frame played: its wall microseconds and the store's flushes in it.
+TEST(Executable, WritesTheTimeOfEveryFrame) {
+    testing_support::TempDir dir;
+    const fs::path times = dir / "frames.txt";
+    const auto run = RunCitydrive(
+        {"--save", (dir / "save").string(), "--seconds", "2", "--quiet", "--frame-times", times.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(Read(times));
+    int frames = 0;
+    for (std::string line; std::getline(lines, line); ++frames) {
+        std::istringstream fields(line);
+        double micros = -1;
+        int flushes = -1;
+        std::string rest;
+        ASSERT_TRUE(fields >> micros >> flushes) << line;
+        EXPECT_FALSE(fields >> rest) << line;
+        EXPECT_GT(micros, 0) << line;
+        EXPECT_GE(flushes, 0) << line;
+    }
+    EXPECT_EQ(frames, 120);
+}
+
 TEST(Executable, HelpPrintsEveryOption) {
     const auto run = RunCitydrive({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     for (const char* option : {"--content", "--save", "--seed", "--seconds", "--missions", "--network",
                                "--culture", "--memory-mb", "--cores", "--fill-rate", "--quiet", "--script",
-                               "--record", "--print-store", "--autopilot", "--events"})
+                               "--record", "--print-store", "--autopilot", "--events",
+                               "--frame-times"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 

@@ -1,3 +1,4 @@
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -337,6 +338,73 @@ TEST(StaticColliderTest, StandingStillAfterMovingKeepsItsExactBounds) {
     gate.transform().localPosition = {0.05f, 1, 0};
     scene.Steps(2);
     EXPECT_EQ(log.lines, (Lines{"enter:Player"}));
+}
+
+// A static moved a little every frame across several steps, as a traffic car is: rays meet it
+// exactly where it is (not where its bounds lead it), and a body in its way is met when reached.
+TEST(StaticColliderTest, MovedEveryFrameIsMetExactlyWhereItIs) {
+    PhysicsScene scene(0.005f);
+    auto& car = scene.Box("car", {0, 1, 0}, {2, 2, 2}, false, "Car");
+    engine::Rigidbody& ball = scene.Ball("ball", {8, 1, 0}, 0.5f, "Player");
+    ball.useGravity = false;
+    auto& log = ball.gameObject().AddComponent<ContactLog>();
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::Current();
+    constexpr float kPerFrame = 0.17f;  // metres: 10 metres per second at 60 frames a second
+    for (int frame = 1; frame <= 40 && log.lines.empty(); ++frame) {
+        car.transform().localPosition = {frame * kPerFrame, 1, 0};
+        scene.world.Frame(1.0 / 60);
+        const float front = frame * kPerFrame + 1;  // the car's leading face
+        EXPECT_TRUE(physics.Raycast({front - 0.02f, 5, 0}, {0, -1, 0}, 10)) << frame;
+        const auto ahead = physics.Raycast({front + 0.02f, 5, 0}, {0, -1, 0}, 10);
+        EXPECT_FALSE(ahead && ahead->collider->tag() == "Car") << frame;
+    }
+    EXPECT_EQ(log.lines, (Lines{"hit:Car"}));
+    EXPECT_NEAR(car.transform().position().x + 1, ball.position().x - 0.5f, 2 * kPerFrame);
+}
+
+// A static that has moved and is then put under a body becomes one of that body's parts.
+TEST(StaticColliderTest, MovedUnderABodyBecomesPartOfIt) {
+    PhysicsScene scene;
+    auto& crate = scene.Box("crate", {0, 1, 0}, {1, 1, 1});
+    engine::Rigidbody& ball = scene.Ball("ball", {20, 5, 0});
+    ball.useGravity = false;
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::Current();
+    scene.Steps(1);
+    crate.transform().localPosition = {0, 2, 0};
+    scene.Steps(1);
+    const std::size_t statics = physics.staticColliderCount();
+    crate.transform().SetParent(&ball.transform(), false);
+    crate.transform().localPosition = {0, -2, 0};
+    scene.Steps(1);
+    EXPECT_EQ(physics.staticColliderCount(), statics - 1);
+    ball.SetVelocity({0, 0, 5});
+    scene.Steps(50);
+    const engine::Vector3 under = ball.position() + engine::Vector3{0, -2, 0};
+    // From between the ball and the crate, down onto the crate.
+    const auto hit = physics.Raycast(under + engine::Vector3{0, 1, 0}, {0, -1, 0}, 3);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->gameObject(), &crate);
+    EXPECT_EQ(hit->collider->attachedRigidbody(), &ball);
+}
+
+// Standing still after a jump, a static's broadphase leaf stays its bounds plus the tree's
+// margin however long it stands: nothing half a metre beyond its face meets the leaf.
+TEST(StaticColliderTest, StandingStillAfterAJumpKeepsItsLeafTight) {
+    PhysicsScene scene;
+    auto& gate = scene.Box("gate", {0, 1, 50}, {2, 2, 2}, true);
+    scene.Steps(1);
+    gate.transform().localPosition = {0, 1, 0};
+    scene.Steps(200);
+    struct Count final : btBroadphaseAabbCallback {
+        int leaves = 0;
+        bool process(const btBroadphaseProxy*) override {
+            ++leaves;
+            return true;
+        }
+    } count;
+    engine::PhysicsWorld::Current().bulletWorld().getBroadphase()->aabbTest(btVector3(1.5f, 0, -1),
+                                                                            btVector3(2.5f, 2, 1), count);
+    EXPECT_EQ(count.leaves, 0);
 }
 
 TEST(StaticColliderTest, ScaledAndCapsuleShapesHaveTheirSize) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -101,6 +102,36 @@ TEST_F(ContentLoaderTest, LoadingTheSceneAgainBuildsFreshObjects) {
     Load(0);
     EXPECT_FALSE(first);
     EXPECT_NE(GameObject::Find("Root"), nullptr);
+}
+
+// A scene loaded again (the city after every level) is built from what its first load read.
+TEST_F(ContentLoaderTest, SceneFileIsReadAtItsFirstLoadOnly) {
+    testing_support::TempDir dir;
+    std::ofstream(dir / "once.json") << R"({"objects": [{"name": "First"}]})";
+    engine::ContentLoader(dir.path()).RegisterScene(5, "Once", "once.json");
+    Load(5);
+    ASSERT_NE(GameObject::Find("First"), nullptr);
+    std::filesystem::remove(dir / "once.json");
+    engine::LogCapture log;
+    Load(5);
+    EXPECT_TRUE(log.errors().empty());
+    EXPECT_NE(GameObject::Find("First"), nullptr);
+}
+
+// Only a file that parsed is kept: one that could not be read is read again at the next load.
+TEST_F(ContentLoaderTest, SceneFileThatCouldNotBeReadIsReadAgain) {
+    testing_support::TempDir dir;
+    std::ofstream(dir / "late.json") << R"({"objects": [{"name": "Half")";
+    engine::ContentLoader(dir.path()).RegisterScene(5, "Late", "late.json");
+    Load(1);
+    {
+        engine::LogCapture log;
+        Load(5);
+        ASSERT_EQ(log.errors().size(), 1u);
+    }
+    std::ofstream(dir / "late.json") << R"({"objects": [{"name": "Whole"}]})";
+    Load(5);
+    EXPECT_NE(GameObject::Find("Whole"), nullptr);
 }
 
 TEST_F(ContentLoaderTest, TemplateCopyReferencesItsOwnChildrenAndKeepsOutsideReferences) {
