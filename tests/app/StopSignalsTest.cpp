@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -18,8 +19,29 @@ namespace {
 using app_tests::LineStartingWith;
 using app_tests::RunCitydrive;
 
+// Whether `signal` waits undelivered for the process, by its pending sets in /proc.
+bool Pending(int pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigPnd:", 0) != 0 && line.rfind("ShdPnd:", 0) != 0) continue;
+        const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+        if (mask & (1ull << (signal - 1))) return true;
+    }
+    return false;
+}
+
+// Sends `signal` and returns once the process has taken it in, so that a second one is not merged
+// into the first while it waits.
+void SendAndWaitForDelivery(int pid, int signal) {
+    ::kill(pid, signal);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Pending(pid, signal) && std::chrono::steady_clock::now() < end) {
+    }
+}
+
 // `timeout` and a shell's job control signal the process and its group, so two signals come at
-// once: the run still finishes its frame, saves and exits 0.
+// once, the second often after the first was taken in: the run still finishes its frame, saves
+// and exits 0.
 TEST(StopSignals, TwoSignalsAtOnceStillEndWithTheSaveAndExitZero) {
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
@@ -31,7 +53,7 @@ TEST(StopSignals, TwoSignalsAtOnceStillEndWithTheSaveAndExitZero) {
                                        (dir / "accept.jsonl").string()},
                                       [&](int pid, const std::string& out) {
                                           if (!sent && out.find("] Load All Ads") != std::string::npos) {
-                                              ::kill(pid, signal);
+                                              SendAndWaitForDelivery(pid, signal);
                                               ::kill(pid, signal);
                                               sent = true;
                                           }
