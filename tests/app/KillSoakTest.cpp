@@ -80,7 +80,7 @@ private:
 // Runs of the shipped game on one save folder, each killed at a moment that moves from round to
 // round. After every kill the store reads without complaint and equals the last completed save,
 // no run is blocked by the lock a killed one held, temp files never pile up, and the levels and
-// distance saved never go back.
+// distance saved never go back (but for a kind's level index coming round after its last level).
 TEST(KillSoak, RunsKilledAtAnyMomentLeaveTheLastCompletedSaveWhole) {
     const int rounds = testing_support::SoakLength(4, 300);
     testing_support::TempDir dir;
@@ -90,7 +90,9 @@ TEST(KillSoak, RunsKilledAtAnyMomentLeaveTheLastCompletedSaveWhole) {
     ASSERT_TRUE(watcher.ok());
     const std::array<std::string, 4> kinds = {"Mission_Parkour", "Mission_MegaRamp", "Mission_PoliceChase",
                                               "Mission_CheckPointHunt"};
+    constexpr int kLevelsPerKind = 3;  // in the shipped content
     std::array<int, 4> levels{};
+    int completed = 0;
     float distance = 0;
     int tempsLeft = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -123,22 +125,23 @@ TEST(KillSoak, RunsKilledAtAnyMomentLeaveTheLastCompletedSaveWhole) {
         const SettingsStore store(file);
         ASSERT_TRUE(log.errors().empty()) << log.errors()[0];
         for (std::size_t k = 0; k < kinds.size(); ++k) {
-            EXPECT_GE(store.GetInt(kinds[k]), levels[k]) << kinds[k];
-            levels[k] = std::max(levels[k], store.GetInt(kinds[k]));
+            const int level = store.GetInt(kinds[k]);
+            // Past a kind's last level its first comes next, and completing it stores 1.
+            if (levels[k] < kLevelsPerKind) EXPECT_GE(level, levels[k]) << kinds[k];
+            completed += level >= levels[k] ? level - levels[k] : kLevelsPerKind - levels[k] + level;
+            levels[k] = level;
         }
         EXPECT_GE(store.GetFloat("TotalTraveled"), distance);
         distance = std::max(distance, store.GetFloat("TotalTraveled"));
     }
-    int levelsSaved = 0;
-    for (const int n : levels) levelsSaved += n;
     char km[32];
     std::snprintf(km, sizeof km, "%.3f", static_cast<double>(distance));
-    testing_support::SoakFigure("run kills: " + std::to_string(rounds) +
-                                " survived with the store whole and equal to the last completed save (" +
-                                std::to_string(watcher.saves()) + " saves seen, " +
-                                std::to_string(tempsLeft) +
-                                " temp files left by kills and cleared by the next run, " +
-                                std::to_string(levelsSaved) + " levels and " + km + " km saved in all)");
+    testing_support::SoakFigure(
+        "run kills: " + std::to_string(rounds) +
+        " survived with the store whole and equal to the last completed save (" +
+        std::to_string(watcher.saves()) + " saves seen, " + std::to_string(tempsLeft) +
+        " temp files left by kills and cleared by the next run, " + std::to_string(completed) +
+        " levels completed and " + km + " km driven, as saved)");
 }
 
 }  // namespace

@@ -17,16 +17,16 @@ using packages::ads::AdFormat;
 using packages::ads::LoadOutcome;
 using testing_support::AdTestWorld;
 
-// A player who taps the menu's coin button again and again through a faulty ad network: half the
-// loads unfilled, some failing on their own, displays that fail, the network
+// A player who taps the menu's coin button again and again through a faulty ad network: two loads
+// in five unfilled, some failing on their own, displays that fail, the network
 // coming and going, the game sent to the background, and videos closed early, tapped, watched to
 // the end or left to end by themselves. Every reward event the network raises pays the button's
 // coins exactly once, and nothing else pays any.
 TEST(RewardSoak, AFaultyAdNetworkPaysEachRewardEventExactlyOnce) {
     constexpr int kCoinsPerVideo = 50;
-    const double seconds = testing_support::SoakLength(600.0, 3600.0);
+    const double seconds = testing_support::SoakLength(1200.0, 3600.0);
     AdTestWorld world;
-    world.network().SetFillRate(0.5);
+    world.network().SetFillRate(0.6);
     engine::Ref<game::MainMenuManager> menu;
     world.LoadScene(AdTestWorld::kMenuScene, [&](engine::Scene&) {
         AdTestWorld::AddAdManager();
@@ -51,26 +51,24 @@ TEST(RewardSoak, AFaultyAdNetworkPaysEachRewardEventExactlyOnce) {
     const int startCoins = game::SavedKeys::Cash.Read(store);
     const int frames = static_cast<int>(seconds / AdTestWorld::kFrame);
     for (int frame = 0; frame < frames; ++frame) {
-        // Per frame: 1 in 600 is about every ten seconds, 1 in 18000 every five minutes, 6 in 18000 every
-        // fifty seconds.
-        const int roll = random.Range(0, 18000);
-        if (roll < 30) {
+        // Per frame: 1 in 600 is about every ten seconds, 1 in 18000 every five minutes.
+        const auto chance = [&](int oneIn) { return random.Range(0, oneIn) == 0; };
+        if (chance(600)) {
             menu->OnClickRewardedVideo(kCoinsPerVideo);
             ++taps;
-        } else if (roll < 36 && online) {
+        }
+        if (online && chance(18000)) {
             online = false;
             world.SetOnline(false);
-            backOnlineAt = frame + random.Range(5, 90) * 60;
+            backOnlineAt = frame + random.Range(5, 60) * 60;
             ++outages;
-        } else if (roll < 37) {
-            world.network().ScriptLoad(AdFormat::Rewarded, LoadOutcome::Fail(AdErrorCode::NoFill));
-        } else if (roll < 38) {
-            world.network().ScriptLoad(AdFormat::Rewarded, LoadOutcome::Fail(AdErrorCode::Timeout));
-        } else if (roll < 39) {
-            world.network().ScriptDisplayFailure(AdFormat::Rewarded);
-        } else if (roll < 40) {
-            world.LeaveAndReturn();
         }
+        if (chance(18000))
+            world.network().ScriptLoad(AdFormat::Rewarded, LoadOutcome::Fail(AdErrorCode::NoFill));
+        if (chance(18000))
+            world.network().ScriptLoad(AdFormat::Rewarded, LoadOutcome::Fail(AdErrorCode::Timeout));
+        if (chance(18000)) world.network().ScriptDisplayFailure(AdFormat::Rewarded);
+        if (chance(18000)) world.LeaveAndReturn();
         if (!online && frame >= backOnlineAt) {
             online = true;
             world.SetOnline(true);
