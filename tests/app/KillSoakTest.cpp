@@ -90,9 +90,8 @@ TEST(KillSoak, RunsKilledAtAnyMomentLeaveTheLastCompletedSaveWhole) {
     ASSERT_TRUE(watcher.ok());
     const std::array<std::string, 4> kinds = {"Mission_Parkour", "Mission_MegaRamp", "Mission_PoliceChase",
                                               "Mission_CheckPointHunt"};
-    constexpr int kLevelsPerKind = 3;  // in the shipped content
     std::array<int, 4> levels{};
-    int completed = 0;
+    int cameRound = 0;
     float distance = 0;
     int tempsLeft = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -126,9 +125,12 @@ TEST(KillSoak, RunsKilledAtAnyMomentLeaveTheLastCompletedSaveWhole) {
         ASSERT_TRUE(log.errors().empty()) << log.errors()[0];
         for (std::size_t k = 0; k < kinds.size(); ++k) {
             const int level = store.GetInt(kinds[k]);
-            // Past a kind's last level its first comes next, and completing it stores 1.
-            if (levels[k] < kLevelsPerKind) EXPECT_GE(level, levels[k]) << kinds[k];
-            completed += level >= levels[k] ? level - levels[k] : kLevelsPerKind - levels[k] + level;
+            // Past a kind's last level its first comes next, and completing that stores 1: the only
+            // way back.
+            if (level < levels[k]) {
+                EXPECT_EQ(level, 1) << kinds[k] << " went back from " << levels[k];
+                ++cameRound;
+            }
             levels[k] = level;
         }
         EXPECT_GE(store.GetFloat("TotalTraveled"), distance);
@@ -140,8 +142,8 @@ TEST(KillSoak, RunsKilledAtAnyMomentLeaveTheLastCompletedSaveWhole) {
         "run kills: " + std::to_string(rounds) +
         " survived with the store whole and equal to the last completed save (" +
         std::to_string(watcher.saves()) + " saves seen, " + std::to_string(tempsLeft) +
-        " temp files left by kills and cleared by the next run, " + std::to_string(completed) +
-        " levels completed and " + km + " km driven, as saved)");
+        " temp files left by kills and cleared by the next run, " + std::to_string(cameRound) +
+        " kinds come round to their first level and " + km + " km driven, as saved)");
 }
 
 }  // namespace
