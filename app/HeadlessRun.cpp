@@ -57,15 +57,16 @@ AdsShown CountAds(const packages::ads::SimulatedAdNetwork& network) {
 
 // Everything a run needs before the engine starts, checked so that bad input stops it before
 // anything is saved. Returns the exit status when the run cannot go on.
-std::optional<int> Prepare(const AppOptions& options, std::FILE* err, std::vector<ScriptAction>& script,
-                           ScriptRecorder& recorder, citydrive_lab::SessionEvents& events) {
-    if (const auto problem = PrepareSaveFolder(options.saveFolder)) {
+std::optional<int> Prepare(const AppOptions& options, std::FILE* err, SaveFolderLock& lock,
+                           std::vector<ScriptAction>& script, ScriptRecorder& recorder,
+                           citydrive_lab::SessionEvents& events) {
+    if (const auto problem = PrepareSaveFolder(options.saveFolder, lock)) {
         Problem(err, *problem);
         return kExitBadInput;
     }
     if (options.script) {
         try {
-            script = ReadScript(*options.script);
+            script = ReadScript(*options.script, options.seconds.value_or(kLongestScript));
         } catch (const ScriptError& e) {
             Problem(err, e.what());
             return kExitBadInput;
@@ -243,10 +244,11 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
 
 int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err) {
     const auto wallStart = std::chrono::steady_clock::now();
+    SaveFolderLock lock;  // held until the run has saved for the last time and read it back
     std::vector<ScriptAction> script;
     ScriptRecorder recorder;
     citydrive_lab::SessionEvents events;
-    if (const auto status = Prepare(options, err, script, recorder, events)) return *status;
+    if (const auto status = Prepare(options, err, lock, script, recorder, events)) return *status;
 
     const std::filesystem::path storeFile = options.saveFolder / engine::Platform::SettingsFileName;
     const nlohmann::json startStore = ReadSavedStore(storeFile);

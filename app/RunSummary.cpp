@@ -1,9 +1,9 @@
 #include "app/RunSummary.h"
 
-#include <fstream>
-#include <sstream>
+#include <cmath>
 
 #include "engine/core/Format.h"
+#include "engine/platform/SettingsStore.h"
 #include "game/progress/SavedKeys.h"
 
 namespace citydrive_app {
@@ -28,6 +28,13 @@ double FloatOf(const json& store, std::string_view key, double fallback) {
     return v.is_number() ? v.get<double>() : fallback;
 }
 
+// As the store writes a float.
+json FloatJson(float value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+    return static_cast<double>(value);
+}
+
 game::MissionType TypeAt(int i) {
     return static_cast<game::MissionType>(i);
 }
@@ -35,12 +42,18 @@ game::MissionType TypeAt(int i) {
 }  // namespace
 
 json ReadSavedStore(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return json::object();
-    std::stringstream text;
-    text << in.rdbuf();
-    json doc = json::parse(text.str(), nullptr, false);
-    return doc.is_object() ? doc : json::object();
+    const auto values = engine::SettingsStore::ReadSaved(file);
+    if (!values) return json::object();
+    json store = {{"float", json::object()}, {"int", json::object()}, {"string", json::object()}};
+    for (const auto& [key, value] : *values) {
+        if (const auto* i = std::get_if<std::int32_t>(&value))
+            store["int"][key] = *i;
+        else if (const auto* f = std::get_if<float>(&value))
+            store["float"][key] = FloatJson(*f);
+        else
+            store["string"][key] = std::get<std::string>(value);
+    }
+    return store;
 }
 
 std::string FormatSummary(const RunFigures& f) {

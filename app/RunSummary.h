@@ -30,8 +30,9 @@ struct RunFigures {
     double wallTime = 0;      // seconds this process took
 };
 
-// The saved store file as JSON ({"int": {...}, "float": {...}, "string": {...}}); an empty object
-// when there is none or it cannot be read.
+// The saved store file as JSON ({"int": {...}, "float": {...}, "string": {...}}), read through the
+// store's own checks (a regular file, its size and nesting limits, its value types); an empty
+// object when there is none or it cannot be read as a store.
 nlohmann::json ReadSavedStore(const std::filesystem::path& file);
 
 // The lines printed at the end of a run.

@@ -1,13 +1,19 @@
 #include "app/SessionScript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Format.h"
+#include "engine/core/JsonNesting.h"
 #include "engine/core/ReflectionJson.h"
 
 namespace citydrive_app {
@@ -119,6 +125,10 @@ constexpr double kMaxSeconds = 1e9;
 }  // namespace
 
 ScriptAction ParseScriptLine(std::string_view line) {
+    // An action is one object of plain values; deeper text is refused before it is built.
+    constexpr std::size_t kMaxNesting = 8;
+    if (engine::JsonNestingDepth(line, kMaxNesting) > kMaxNesting)
+        Fail("nested deeper than " + engine::Format::Int(kMaxNesting) + " levels");
     const json j = json::parse(line, nullptr, false);
     if (j.is_discarded()) Fail("not valid JSON");
     if (!j.is_object()) Fail("expected an object like {\"t\": 1, \"action\": \"quit\"}");
@@ -232,27 +242,83 @@ std::string FormatScriptLine(const ScriptAction& a) {
     return out;
 }
 
-std::vector<ScriptAction> ReadScript(const std::filesystem::path& file) {
-    std::error_code ec;
-    std::ifstream in(file, std::ios::binary);
-    if (!in || std::filesystem::is_directory(file, ec)) throw ScriptError(file.string() + ": cannot be read");
-    std::vector<ScriptAction> actions;
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
-        const std::string place = file.string() + ":" + std::to_string(number) + ": ";
-        try {
-            actions.push_back(ParseScriptLine(line));
-        } catch (const ScriptError& e) {
-            throw ScriptError(place + e.what());
-        }
-        if (actions.size() > 1 && actions.back().t < actions[actions.size() - 2].t)
-            throw ScriptError(place + "\"t\" " + engine::Format::General(actions.back().t) +
-                              " is earlier than the line before (" +
-                              engine::Format::General(actions[actions.size() - 2].t) + ")");
+namespace {
+
+std::string Limit(std::size_t bytes) {
+    return bytes >= (std::size_t{1} << 20)
+               ? engine::Format::Int(static_cast<std::int64_t>(bytes >> 20)) + " MiB"
+               : engine::Format::Int(static_cast<std::int64_t>(bytes >> 10)) + " KiB";
+}
+
+// Closes the file on every way out.
+struct ScriptFile {
+    int fd;
+    ~ScriptFile() {
+        if (fd >= 0) ::close(fd);
     }
-    if (in.bad()) throw ScriptError(file.string() + ": cannot be read");
+};
+
+}  // namespace
+
+std::vector<ScriptAction> ReadScript(const std::filesystem::path& file, double lastTime) {
+    const std::string name = file.string();
+    // Non-blocking, so that a pipe in place of the file is refused rather than waited on.
+    const ScriptFile in{::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    if (in.fd < 0) throw ScriptError(name + ": cannot be read");
+    struct stat info {};
+    if (::fstat(in.fd, &info) != 0 || S_ISDIR(info.st_mode)) throw ScriptError(name + ": cannot be read");
+    if (!S_ISREG(info.st_mode)) throw ScriptError(name + ": cannot be read (not a regular file)");
+    const std::string tooLarge =
+        name + ": larger than the limit of " + Limit(kMaxScriptBytes) + " for a script";
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxScriptBytes) throw ScriptError(tooLarge);
+
+    std::vector<ScriptAction> actions;
+    int number = 1;
+    auto take = [&](std::string& line) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") != std::string::npos) {
+            const std::string place = name + ":" + std::to_string(number) + ": ";
+            try {
+                actions.push_back(ParseScriptLine(line));
+            } catch (const ScriptError& e) {
+                throw ScriptError(place + e.what());
+            }
+            const double t = actions.back().t;
+            if (t > lastTime + kTimeTolerance)
+                throw ScriptError(place + "\"t\" " + engine::Format::General(t) +
+                                  " is past the end of the run at " + engine::Format::General(lastTime) +
+                                  " s");
+            if (actions.size() > 1 && t < actions[actions.size() - 2].t)
+                throw ScriptError(place + "\"t\" " + engine::Format::General(t) +
+                                  " is earlier than the line before (" +
+                                  engine::Format::General(actions[actions.size() - 2].t) + ")");
+        }
+        line.clear();
+        ++number;
+    };
+    std::string line;
+    std::size_t total = 0;
+    char chunk[16384];
+    for (;;) {
+        const ssize_t n = ::read(in.fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw ScriptError(name + ": cannot be read");
+        if (n == 0) break;
+        // It may grow while it is read.
+        total += static_cast<std::size_t>(n);
+        if (total > kMaxScriptBytes) throw ScriptError(tooLarge);
+        for (const char c : std::string_view(chunk, static_cast<std::size_t>(n))) {
+            if (c == '\n') {
+                take(line);
+                continue;
+            }
+            if (line.size() == kMaxScriptLineBytes)
+                throw ScriptError(name + ":" + std::to_string(number) + ": longer than the limit of " +
+                                  Limit(kMaxScriptLineBytes) + " for a line");
+            line += c;
+        }
+    }
+    if (!line.empty()) take(line);
     return actions;
 }
 

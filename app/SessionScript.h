@@ -14,6 +14,7 @@
 //   {"t": 24, "action": "close-ad"}          {"t": 25, "action": "watch-ad"}
 //   {"t": 30, "action": "quit"}
 
+#include <cstddef>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -70,8 +71,17 @@ ScriptAction ParseScriptLine(std::string_view line);
 // The line that ParseScriptLine reads back as the same action.
 std::string FormatScriptLine(const ScriptAction& action);
 
+// The bounds on what a script file may hold, so that no file can take the run's memory or keep
+// it going for days. A recording of an hour's autopilot play is well under a megabyte.
+inline constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
+inline constexpr std::size_t kMaxScriptLineBytes = std::size_t{64} << 10;
+// The latest time a script may name when the run is given no length of its own, seconds.
+inline constexpr double kLongestScript = 3600;
+
 // Every action of the file, in order. Throws ScriptError "FILE:LINE: ..." for the first bad line
-// (or a line earlier than the one before it), or naming the file when it cannot be read.
-std::vector<ScriptAction> ReadScript(const std::filesystem::path& file);
+// (one longer than kMaxScriptLineBytes, earlier than the one before it or later than `lastTime`,
+// the seconds the run lasts), or naming the file when it cannot be read, is not a regular file
+// or is larger than kMaxScriptBytes.
+std::vector<ScriptAction> ReadScript(const std::filesystem::path& file, double lastTime = kLongestScript);
 
 }  // namespace citydrive_app

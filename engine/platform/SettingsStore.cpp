@@ -1,9 +1,12 @@
 #include "engine/platform/SettingsStore.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -12,6 +15,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/core/JsonNesting.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileCalls.h"
 
@@ -67,7 +71,12 @@ private:
     int fd_;
 };
 
-// Reads the whole file. nullopt when it does not exist; Unreadable when it exists but cannot be read.
+std::string TooLarge() {
+    return "larger than " + std::to_string(SettingsStore::kMaxFileBytes >> 20) + " MiB";
+}
+
+// Reads the whole file. nullopt when it does not exist; Unreadable when it exists but cannot be
+// read; Corrupt when it is larger than a store can be.
 std::optional<std::string> ReadFile(FileCalls& calls, const fs::path& path) {
     // Non-blocking, so that a pipe in place of the file is refused rather than waited on.
     FileHandle file(calls, calls.Open(path.string(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -79,6 +88,7 @@ std::optional<std::string> ReadFile(FileCalls& calls, const fs::path& path) {
     if (calls.Stat(file.fd(), info) != 0) throw Unreadable(ErrnoText(errno));
     if (S_ISDIR(info.st_mode)) throw Unreadable(ErrnoText(EISDIR));
     if (!S_ISREG(info.st_mode)) throw Unreadable("not a regular file");
+    if (static_cast<std::uintmax_t>(info.st_size) > SettingsStore::kMaxFileBytes) throw Corrupt(TooLarge());
     std::string text;
     char chunk[16384];
     for (;;) {
@@ -89,6 +99,8 @@ std::optional<std::string> ReadFile(FileCalls& calls, const fs::path& path) {
         }
         if (n == 0) break;
         text.append(chunk, static_cast<std::size_t>(n));
+        // It may grow while it is read.
+        if (text.size() > SettingsStore::kMaxFileBytes) throw Corrupt(TooLarge());
     }
     return text;
 }
@@ -154,6 +166,36 @@ bool WriteAll(FileCalls& calls, int fd, const std::string& text) {
     return true;
 }
 
+// A stop signal that arrives while a save writes is delivered once the save has installed its
+// file or given up, so a forced exit never leaves a half-written temp file.
+class StopSignalsHeld {
+public:
+    StopSignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&held, signal);
+        pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+// The name Save gives its temp file: the file's name, ".tmp-" and mkostemp's six letters or digits.
+constexpr std::string_view TempInfix = ".tmp-";
+constexpr std::size_t TempUniqueLength = 6;
+
+bool IsTempName(const std::string& fileName, const std::string& name) {
+    const std::string prefix = fileName + std::string(TempInfix);
+    if (name.size() != prefix.size() + TempUniqueLength || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
 fs::path FolderOf(const fs::path& path) {
     return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
@@ -186,21 +228,21 @@ SettingsStore::SettingsStore(std::optional<std::filesystem::path> file, FileCall
     if (file_) Load();
 }
 
+std::optional<SettingsStore::Map> SettingsStore::Read(FileCalls& calls, const fs::path& path) {
+    const std::optional<std::string> text = ReadFile(calls, path);
+    if (!text) return std::nullopt;
+    return Parse(*text);
+}
+
 void SettingsStore::Load() {
     const fs::path& path = *file_;
-    std::optional<std::string> text;
     try {
-        text = ReadFile(*calls_, path);
+        if (auto read = Read(*calls_, path)) values_ = std::move(*read);
     } catch (const Unreadable& reason) {
         // Nothing is known about what it holds, so it must survive this run untouched.
         keptUnread_ = true;
         Log::Error("Settings file \"" + path.string() + "\" could not be read (" + reason.what() +
                    "); it is left as it is and not saved over, starting from defaults");
-        return;
-    }
-    if (!text) return;
-    try {
-        values_ = Parse(*text);
     } catch (const Corrupt& reason) {
         const fs::path aside = AsidePath(path);
         const bool moved = calls_->Rename(path.string(), aside.string()) == 0;
@@ -217,7 +259,34 @@ void SettingsStore::Load() {
     }
 }
 
+std::optional<SettingsStore::Values> SettingsStore::ReadSaved(const fs::path& file, FileCalls& calls) {
+    try {
+        const std::optional<Map> read = Read(calls, file);
+        if (!read) return std::nullopt;
+        return Values(read->begin(), read->end());
+    } catch (const Unreadable&) {
+        return std::nullopt;
+    } catch (const Corrupt&) {
+        return std::nullopt;
+    }
+}
+
+int SettingsStore::RemoveStaleTempFiles(const fs::path& file) {
+    const std::string fileName = file.filename().string();
+    std::error_code ec;
+    int removed = 0;
+    for (fs::directory_iterator it(FolderOf(file), ec), end; !ec && it != end; it.increment(ec)) {
+        if (!IsTempName(fileName, it->path().filename().string())) continue;
+        std::error_code statError;
+        if (!fs::is_regular_file(it->symlink_status(statError)) || statError) continue;
+        if (fs::remove(it->path(), statError)) ++removed;
+    }
+    return removed;
+}
+
 SettingsStore::Map SettingsStore::Parse(const std::string& text) {
+    if (JsonNestingDepth(text, kMaxNesting) > kMaxNesting)
+        throw Corrupt("nested deeper than " + std::to_string(kMaxNesting) + " levels");
     const Json root = Json::parse(text, nullptr, false);
     if (root.is_discarded()) throw Corrupt("not valid JSON");
     if (!root.is_object()) throw Corrupt("not a JSON object");
@@ -312,11 +381,12 @@ bool SettingsStore::Write() {
         refusalReported_ = true;
         return false;
     }
+    const StopSignalsHeld held;
     if (!MakeFolders(*calls_, folder)) return fail(ErrnoText(errno));
 
     // A name of its own for each save: two runs saving into one folder at once must not write
     // into each other's temp file, so each rename installs one whole state.
-    std::string temp = path.string() + ".tmp-XXXXXX";
+    std::string temp = path.string() + std::string(TempInfix) + std::string(TempUniqueLength, 'X');
     FileHandle file(*calls_, calls_->CreateUnique(temp, O_CLOEXEC));
     if (file.fd() < 0) return fail(ErrnoText(errno));
     auto failRemovingTemp = [&](int error) {

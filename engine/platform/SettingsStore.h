@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,10 +21,18 @@ namespace engine {
 // each install a whole state. Without a file the store lives in memory only. A file that was read
 // but is not a store is renamed aside, reported on the error log, and the store starts empty; a
 // file that exists but cannot be read is reported and left as it is, and this store never saves
-// over it.
+// over it. A file that is not regular, larger than kMaxFileBytes or nested deeper than
+// kMaxNesting is refused before it is parsed.
 class SettingsStore {
 public:
     using Value = std::variant<std::int32_t, float, std::string>;
+    using Values = std::map<std::string, Value, std::less<>>;
+
+    // A store is a few kilobytes; a file of any size must not be able to take the game's memory.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{8} << 20;
+    // A store nests two deep ({"int": {"Cash": 5}}); this leaves room for a precise complaint
+    // about a value while refusing a depth that no walk over the parsed file could survive.
+    static constexpr std::size_t kMaxNesting = 64;
 
     SettingsStore() = default;  // in memory
     // In memory when file is empty.
@@ -69,6 +78,16 @@ public:
         return saved_.Subscribe(std::move(saved));
     }
 
+    // What `file` holds, read with the checks a store makes when it opens the file, but leaving
+    // the file as it is whatever it holds. nullopt when there is none or it cannot be read as a store.
+    static std::optional<Values> ReadSaved(const std::filesystem::path& file,
+                                           FileCalls& calls = FileCalls::System());
+
+    // Removes the temp files that saves of `file` leave when they are cut short between creating
+    // and renaming them (a kill): regular files named exactly as Save names them, nothing else.
+    // Only for a caller that knows no other store saves to `file` now. Returns how many it removed.
+    static int RemoveStaleTempFiles(const std::filesystem::path& file);
+
     const std::optional<std::filesystem::path>& file() const { return file_; }
     // Files written by Save so far: each one waited for the disk.
     std::uint64_t flushCount() const { return flushCount_; }
@@ -91,6 +110,9 @@ private:
     bool Write();
     void Set(std::string_view key, Value value);
     void Load();
+    // The values of the file; nullopt when there is none. Throws when it cannot be read or is not
+    // a store.
+    static std::optional<Map> Read(FileCalls& calls, const std::filesystem::path& path);
     static Map Parse(const std::string& text);
 
     Map values_;

@@ -13,6 +13,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonNesting.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/ReflectionJson.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/AssetLibrary.h"
@@ -25,6 +27,10 @@ namespace engine {
 namespace {
 
 using nlohmann::json;
+
+std::string Mebibytes(std::uintmax_t bytes) {
+    return std::to_string(bytes >> 20) + " MiB";
+}
 
 // nlohmann's message without its "[json.exception.parse_error.101] " prefix.
 std::string WithoutExceptionId(const json::exception& e) {
@@ -50,10 +56,19 @@ public:
     json Parse(const std::filesystem::path& full) const {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(full, ec)) throw Error("", "", "cannot be read");
+        if (std::filesystem::file_size(full, ec) > ContentLoader::kMaxFileBytes || ec)
+            throw Error("", "",
+                        ec ? "cannot be read"
+                           : "larger than the limit of " + Mebibytes(ContentLoader::kMaxFileBytes));
         std::ifstream in(full, std::ios::binary);
         if (!in) throw Error("", "", "cannot be read");
         std::stringstream text;
         text << in.rdbuf();
+        if (text.view().size() > ContentLoader::kMaxFileBytes)  // it grew while it was read
+            throw Error("", "", "larger than the limit of " + Mebibytes(ContentLoader::kMaxFileBytes));
+        if (JsonNestingDepth(text.view(), ContentLoader::kMaxNesting) > ContentLoader::kMaxNesting)
+            throw Error("", "",
+                        "nested deeper than " + std::to_string(ContentLoader::kMaxNesting) + " levels");
         try {
             return json::parse(text.str());
         } catch (const json::parse_error& e) {
@@ -72,8 +87,12 @@ public:
 
     // Makes the object, its components and children; fields are only noted.
     GameObject& Build(const json& j, GameObject* parent, const std::string& parentPath,
-                      std::unique_ptr<GameObject>* detachedRoot) {
+                      std::unique_ptr<GameObject>* detachedRoot, std::size_t depth = 1) {
         if (!j.is_object()) throw Error(parentPath, "", "expected an object, not " + JsonText(j));
+        if (depth > ContentLoader::kMaxObjectDepth)
+            throw Error(
+                parentPath, "",
+                "objects nested deeper than " + std::to_string(ContentLoader::kMaxObjectDepth) + " levels");
         const GameObject* original = nullptr;
         if (j.contains("instance")) {
             if (detachedRoot || templateRoot_)
@@ -135,7 +154,7 @@ public:
         if (j.contains("children")) {
             const json& list = j["children"];
             if (!list.is_array()) throw Error(path, "", "\"children\" must be a list");
-            for (const json& child : list) Build(child, o, path, nullptr);
+            for (const json& child : list) Build(child, o, path, nullptr, depth + 1);
         }
         return *o;
     }

@@ -35,9 +35,12 @@
 // (a reference argument must exist when the file is read; see Controls.h). An Animator's clips
 // hold the same calls with a time: "events": [{"time": 0.5, "target": "#gm", "call": ...}].
 //
-// A file that cannot be used throws one ContentError naming the file, the object and the field;
+// A file that cannot be used (larger or deeper than the bounds below included) throws one
+// ContentError naming the file, the object and the field;
 // nothing of a broken file is kept (a broken scene leaves the running one in place).
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -49,6 +52,12 @@ namespace engine {
 
 class ContentLoader {
 public:
+    // Bounds on what a file may hold, checked before it is parsed or built, so that every walk
+    // over what it made (reading fields, copying templates, the frame, teardown) stays shallow.
+    // The shipped files are well under a megabyte and a dozen levels deep.
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{16} << 20;
+    static constexpr std::size_t kMaxNesting = 256;      // arrays and objects in the JSON
+    static constexpr std::size_t kMaxObjectDepth = 100;  // objects inside objects
     // Files are named relative to `root`; a name that leads outside it is refused.
     explicit ContentLoader(std::filesystem::path root);
 

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/RunSummary.h"
 #include "app/StateHash.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -37,6 +41,38 @@ TEST(RunSummary, ReadsItsFiguresFromTheSavedKeys) {
     // A fresh installation reads as the keys' defaults.
     const std::string fresh = citydrive_app::FormatSummary({});
     EXPECT_NE(fresh.find("  coins: 0 (+0 this run)\n"), std::string::npos) << fresh;
+}
+
+// The summary and the hash read the save file through the store's checks: whatever lies there,
+// they get a store or nothing, at once and without running out of stack or memory.
+TEST(RunSummary, ReadsTheSavedStoreOrNothingWhateverTheFileIs) {
+    namespace fs = std::filesystem;
+    testing_support::TempDir dir;
+    const fs::path file = dir / "settings.json";
+    EXPECT_EQ(citydrive_app::ReadSavedStore(file), nlohmann::json::object());
+    std::ofstream(file) << R"({"int": {"Cash": 7}, "float": {"TotalTraveled": "NaN"}})";
+    EXPECT_EQ(
+        citydrive_app::ReadSavedStore(file),
+        nlohmann::json::parse(R"({"int": {"Cash": 7}, "float": {"TotalTraveled": "NaN"}, "string": {}})"));
+
+    std::string deepObjects;
+    for (int i = 0; i < 100000; ++i) deepObjects += "{\"a\": ";
+    deepObjects += "1" + std::string(100000, '}');
+    for (const std::string& content : {deepObjects, std::string(1000000, '[') + std::string(1000000, ']'),
+                                       std::string(R"({"int": {"Cash": 1.5}})")}) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
+        const nlohmann::json store = citydrive_app::ReadSavedStore(file);
+        EXPECT_EQ(store, nlohmann::json::object());
+        citydrive_app::RunState state;
+        state.store = store;
+        EXPECT_EQ(citydrive_app::HashOf(state).size(), 16u);
+    }
+    fs::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    EXPECT_EQ(citydrive_app::ReadSavedStore(file), nlohmann::json::object());
+    fs::remove(file);
+    fs::create_symlink("/dev/zero", file);
+    EXPECT_EQ(citydrive_app::ReadSavedStore(file), nlohmann::json::object());
 }
 
 TEST(StateHash, CoversTheStoreTheSceneAndThePlayersPoses) {

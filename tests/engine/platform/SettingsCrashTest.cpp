@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
+#include "tests/support/Soak.h"
 #include "tests/support/TempDir.h"
 
 namespace engine {
@@ -68,7 +69,10 @@ bool ReadGeneration(int fd, std::int32_t& generation) {
 }
 
 TEST(SettingsCrashTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewState) {
-    for (int round = 0; round < 12; ++round) {
+    const int rounds = testing_support::SoakLength(12, 400);
+    int lastSaves = 0;
+    int inFlight = 0;
+    for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         testing_support::TempDir dir;
         const std::filesystem::path file = dir / "settings.json";
@@ -106,7 +110,13 @@ TEST(SettingsCrashTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewState) {
         EXPECT_TRUE(found == lastReported || found == lastReported + 1)
             << "found " << found << " after " << lastReported;
         EXPECT_TRUE(MatchesState(reopened, found)) << "generation " << found << " is torn";
+        lastSaves += found == lastReported ? 1 : 0;
+        inFlight += found == lastReported + 1 ? 1 : 0;
     }
+    testing_support::SoakFigure("store kills: " + std::to_string(rounds) + " survived, " +
+                                std::to_string(lastSaves) + " holding the last reported save, " +
+                                std::to_string(inFlight) + " the one whose rename had just happened, " +
+                                std::to_string(rounds - lastSaves - inFlight) + " other");
 }
 
 // The state of one writer's save: every value names the writer and the generation, so a file
