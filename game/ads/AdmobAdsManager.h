@@ -143,19 +143,11 @@ public:
     void LogResponseInfo();
     void CheckAndShowAppOpenAd();
 
-    // What the manager holds, for the screens and tests that need to look.
-    bool admobSdkInitialized() const { return Admob_SDK_Intialized; }
-    bool canShowAppOpenAd() const { return canshow_Admob_AppOpenAd; }
-    const std::string& bannerUnit() const { return BannerId; }
-    const std::string& smallBanner1Unit() const { return BannerId2; }
-    const std::string& smallBanner2Unit() const { return BannerId3; }
-    const std::string& mediumBannerUnit() const { return MediumBannerId; }
-    const std::string& appOpenUnit() const { return AdOpenId; }
+    // The banner slots, for the session report that tells which banner a player saw.
     const std::shared_ptr<packages::ads::BannerView>& adaptiveBanner() const { return AdaptiveBanner; }
     const std::shared_ptr<packages::ads::BannerView>& smallBanner1() const { return SmallBanner1; }
     const std::shared_ptr<packages::ads::BannerView>& smallBanner2() const { return SmallBanner2; }
     const std::shared_ptr<packages::ads::BannerView>& mediumBanner() const { return MediumBanner; }
-    const std::shared_ptr<packages::ads::AppOpenAd>& appOpenAd() const { return _appOpenAd; }
 
 private:
     bool Max_SDK_Intialized = false;

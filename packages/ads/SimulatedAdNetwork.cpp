@@ -148,6 +148,7 @@ void SimulatedAdNetwork::RequestLoad(AdFormat format, const std::string& adUnitI
         if (result.ad) {
             result.ad->loadedAt = now();
             ++filled_[result.ad->format];
+            lastServed_[result.ad->format] = *result.ad;
         }
         if (result.ad && result.ad->format == AdFormat::Banner) ++shown_[AdFormat::Banner];
         Notify(result.ad ? AdNetworkEvent::Kind::Loaded : AdNetworkEvent::Kind::LoadFailed, format, adUnitId);

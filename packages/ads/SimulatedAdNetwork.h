@@ -124,6 +124,12 @@ public:
         const auto found = filled_.find(format);
         return found == filled_.end() ? 0 : found->second;
     }
+    // The latest ad a load of `format` was answered with, as of its answer.
+    std::optional<ServedAd> lastServed(AdFormat format) const {
+        const auto found = lastServed_.find(format);
+        if (found == lastServed_.end()) return std::nullopt;
+        return found->second;
+    }
 
     // Used by the SDKs. The result arrives through `done` from a later Update.
     void RequestLoad(AdFormat format, const std::string& adUnitId,
@@ -175,6 +181,7 @@ private:
     std::optional<Showing> showing_;
     std::map<AdFormat, int> shown_;
     std::map<AdFormat, int> filled_;
+    std::map<AdFormat, ServedAd> lastServed_;
 };
 
 }  // namespace packages::ads

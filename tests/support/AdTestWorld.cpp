@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "packages/ads/ResponseInfo.h"
 
 namespace testing_support {
 
@@ -23,6 +24,8 @@ AdTestWorld::AdTestWorld(const engine::PlatformOptions& options)
     consent.answerDelay = -1;
     consent_.Configure(consent);
     events_ = &analytics_.UseMemorySink();
+    networkWatch_ = network_.observed.Subscribe(
+        [this](const packages::ads::AdNetworkEvent& e) { networkEvents_.push_back(e); });
 }
 
 void AdTestWorld::SetOnline(bool online) {
@@ -33,6 +36,36 @@ void AdTestWorld::SetOnline(bool online) {
 void AdTestWorld::LeaveAndReturn() {
     platform().application.SetPaused(true);
     platform().application.SetPaused(false);
+}
+
+bool AdTestWorld::ReturnAsksForAppOpen() {
+    using Kind = packages::ads::AdNetworkEvent::Kind;
+    const auto asks = [&] {
+        return CountOf(Kind::ShowAsked, packages::ads::AdFormat::AppOpen) +
+               CountOf(Kind::LoadRequested, packages::ads::AdFormat::AppOpen);
+    };
+    const int before = asks();
+    LeaveAndReturn();
+    return asks() > before;
+}
+
+int AdTestWorld::CountOf(packages::ads::AdNetworkEvent::Kind kind, packages::ads::AdFormat format) const {
+    return static_cast<int>(std::count_if(networkEvents_.begin(), networkEvents_.end(), [&](const auto& e) {
+        return e.kind == kind && e.format == format;
+    }));
+}
+
+std::vector<std::string> AdTestWorld::UnitsRequested(packages::ads::AdFormat format) const {
+    std::vector<std::string> units;
+    for (const auto& e : networkEvents_)
+        if (e.kind == packages::ads::AdNetworkEvent::Kind::LoadRequested && e.format == format)
+            units.push_back(e.adUnitId);
+    return units;
+}
+
+std::string AdTestWorld::LastAppOpenResponse() const {
+    const auto served = network_.lastServed(packages::ads::AdFormat::AppOpen);
+    return served ? packages::ads::ResponseInfo::For(*served).ToString() : std::string{};
 }
 
 game::AdmobAdsManager& AdTestWorld::AddAdManager(

@@ -2,11 +2,13 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "game/ads/AdmobAdsManager.h"
+#include "packages/ads/AdNetworkEvent.h"
 #include "packages/ads/ConsentService.h"
 #include "packages/ads/MediationSdk.h"
 #include "packages/ads/MobileAds.h"
@@ -46,6 +48,16 @@ public:
     void SetOnline(bool online);
     // The player leaves the game for the background and comes back to it.
     void LeaveAndReturn();
+    // Leaves and returns; whether the return made the manager show or ask for an app-open ad.
+    bool ReturnAsksForAppOpen();
+
+    // Everything the network saw since construction, in order.
+    const std::vector<packages::ads::AdNetworkEvent>& networkEvents() const { return networkEvents_; }
+    int CountOf(packages::ads::AdNetworkEvent::Kind kind, packages::ads::AdFormat format) const;
+    // The units of the loads of `format` requested so far, in order.
+    std::vector<std::string> UnitsRequested(packages::ads::AdFormat format) const;
+    // The response description of the latest app-open ad the network served.
+    std::string LastAppOpenResponse() const;
 
     // Inside a scene factory: adds a root object holding an ad manager, set up by `configure`
     // before it wakes.
@@ -72,6 +84,8 @@ public:
 
 private:
     engine::LogCapture log_;
+    std::vector<packages::ads::AdNetworkEvent> networkEvents_;
+    engine::Subscription networkWatch_;
     packages::ads::SimulatedAdNetwork& network_;
     packages::ads::MediationSdk& mediation_;
     packages::ads::MobileAds& mobileAds_;

@@ -92,11 +92,11 @@ TEST(AdmobAdsManagerBannersTest, EachEnabledSlotIsCreatedAtItsPlaceAndLoadsHidde
         int height;
     };
     const Expected expected[] = {
-        {manager->adaptiveBanner(), manager->bannerUnit(), BannerPosition::Bottom, true, 1920 * 1000 / 2625,
+        {manager->adaptiveBanner(), manager->MainBannerId, BannerPosition::Bottom, true, 1920 * 1000 / 2625,
          90},
-        {manager->smallBanner1(), manager->smallBanner1Unit(), BannerPosition::Top, false, 320, 50},
-        {manager->smallBanner2(), manager->smallBanner2Unit(), BannerPosition::BottomRight, false, 320, 50},
-        {manager->mediumBanner(), manager->mediumBannerUnit(), BannerPosition::BottomLeft, false, 300, 250},
+        {manager->smallBanner1(), manager->MainBannerId2, BannerPosition::Top, false, 320, 50},
+        {manager->smallBanner2(), manager->MainBannerId3, BannerPosition::BottomRight, false, 320, 50},
+        {manager->mediumBanner(), manager->MainMediumBannerId, BannerPosition::BottomLeft, false, 300, 250},
     };
     for (const Expected& e : expected) {
         ASSERT_TRUE(e.banner);

@@ -42,6 +42,8 @@ protected:
     bool InterstitialReady() { return world.mediation().IsInterstitialReady(manager->InterstitialAdUnitId); }
     bool RewardedReady() { return world.mediation().IsRewardedAdReady(manager->RewardedAdUnitId); }
     std::optional<AdFormat> OnScreen() { return world.network().showingFormat(); }
+    // Whether returning to the game would show an app-open ad; a yes uses the permission up.
+    bool AppOpenAllowed() { return world.ReturnAsksForAppOpen(); }
     engine::SettingsStore& store() { return world.platform().settings; }
 
     AdTestWorld world;
@@ -52,14 +54,14 @@ TEST_F(FullScreenAdsTest, ShowsBeforeAnythingIsReadyDoNothing) {
     Launch();
     InterCount.Write(store(), 1);
     int rewards = 0;
-    for (int step = 0; step < 2; ++step) {
-        // Before the mediation SDK is ready, then once the first frame has allowed app-open ads.
-        const bool allowed = manager->canShowAppOpenAd();
+    // Before the mediation SDK is ready, then once the first frame has allowed app-open ads: the
+    // shows that did nothing leave app-open ads as they were.
+    for (const bool allowed : {false, true}) {
         manager->ShowInterstitial();
         manager->ShowRewardedVideo([&] { ++rewards; });
         EXPECT_FALSE(OnScreen());
         EXPECT_EQ(InterCount.Read(store()), 1);
-        EXPECT_EQ(manager->canShowAppOpenAd(), allowed);
+        EXPECT_EQ(AppOpenAllowed(), allowed);
         world.Frame();
     }
     world.RunFor(3);
@@ -78,7 +80,7 @@ TEST_F(FullScreenAdsTest, InterCountRunsOneTwoZeroOverSuccessiveShows) {
         ASSERT_TRUE(world.RunUntil([&] { return InterstitialReady(); }, 3));
         manager->ShowInterstitial();
         EXPECT_EQ(OnScreen(), AdFormat::Interstitial);
-        EXPECT_FALSE(manager->canShowAppOpenAd());
+        EXPECT_FALSE(AppOpenAllowed());
         EXPECT_EQ(InterCount.Read(store()), c.after) << c.stored;
         world.network().CloseNow();
         world.RunFor(0.5);
@@ -208,7 +210,7 @@ TEST_F(FullScreenAdsTest, TheRewardGoesToTheLatestCallbackOncePerRewardEvent) {
     ASSERT_TRUE(world.RunUntil([&] { return RewardedReady(); }, 5));
     manager->ShowRewardedVideo([&] { ++second; });
     EXPECT_EQ(OnScreen(), AdFormat::Rewarded);
-    EXPECT_FALSE(manager->canShowAppOpenAd());
+    EXPECT_FALSE(AppOpenAllowed());
     world.network().WatchToEnd();
     world.RunFor(1);
     EXPECT_EQ(first, 0);
@@ -259,8 +261,7 @@ TEST_F(FullScreenAdsTest, AnInterstitialThatFailsToDisplayIsCountedAndLeavesAppO
     world.RunFor(10);
     EXPECT_FALSE(OnScreen());
     EXPECT_EQ(InterCount.Read(store()), 1) << "counted when the show is asked for";
-    EXPECT_FALSE(manager->canShowAppOpenAd()) << "only a close re-allows app-open ads";
-    world.LeaveAndReturn();
+    EXPECT_FALSE(AppOpenAllowed()) << "only a close re-allows app-open ads";
     EXPECT_FALSE(OnScreen());
 }
 
@@ -268,22 +269,23 @@ TEST_F(FullScreenAdsTest, ARewardedVideoClosedEarlyGrantsNothingReloadsAndReallo
     LaunchLoaded();
     int rewards = 0;
     manager->ShowRewardedVideo([&] { ++rewards; });
-    EXPECT_FALSE(manager->canShowAppOpenAd());
+    EXPECT_FALSE(AppOpenAllowed());
     world.RunFor(1);
     const std::size_t loads = world.log().Count(kRewardedLoad);
     world.network().CloseNow();
     world.Frame();
     EXPECT_EQ(world.log().Count(kRewardedLoad), loads + 1);
     const double closedAt = world.time().time;
-    EXPECT_TRUE(world.RunUntil([&] { return manager->canShowAppOpenAd(); }, 5));
+    EXPECT_TRUE(world.RunUntil([&] { return AppOpenAllowed(); }, 5));
     EXPECT_NEAR(world.time().time - closedAt, 3, 2 * kFrame);
     EXPECT_EQ(rewards, 0);
-    EXPECT_EQ(world.log().Count("Showing app open ad Admob."), 0u) << "a rewarded close shows no app-open ad";
+    EXPECT_EQ(world.log().Count("Showing app open ad Admob."), 1u)
+        << "a rewarded close shows no app-open ad: only the return did";
 }
 
 TEST_F(FullScreenAdsTest, AnInterstitialCloseShowsAHeldFreshAppOpenAdAndARewardedCloseDoesNot) {
     LaunchLoaded();
-    ASSERT_TRUE(manager->appOpenAd());
+    ASSERT_EQ(world.network().filledCount(AdFormat::AppOpen), 1);
 
     manager->ShowRewardedVideo([] {});
     world.network().CloseNow();
@@ -329,16 +331,18 @@ TEST_F(FullScreenAdsTest, AnInterstitialClosedFromThePausePanelKeepsAppOpenOffUn
     manager->ShowInterstitial();
     world.network().CloseNow();
     world.RunFor(1);
+    // Turned on only now, after the close, so that a return tells whether app-open ads are allowed.
+    manager->Enable_AppOpen = true;
     const std::size_t loads = world.log().Count(kInterstitialLoad);
     world.RunFor(30);
-    EXPECT_FALSE(manager->canShowAppOpenAd()) << "game time stands still";
+    EXPECT_FALSE(AppOpenAllowed()) << "game time stands still";
     EXPECT_EQ(world.log().Count(kInterstitialLoad), loads) << "the back-off reload waits too";
 
     engine::Time::SetTimeScale(1);
     world.RunFor(2.9);
-    EXPECT_FALSE(manager->canShowAppOpenAd());
+    EXPECT_FALSE(AppOpenAllowed());
     world.RunFor(0.2);
-    EXPECT_TRUE(manager->canShowAppOpenAd());
+    EXPECT_TRUE(AppOpenAllowed());
     EXPECT_EQ(world.log().Count(kInterstitialLoad), loads + 1) << "2 s of play after the failure";
 }
 

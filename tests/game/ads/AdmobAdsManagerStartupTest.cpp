@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@ constexpr double kFrame = AdTestWorld::kFrame;
 void ExpectTimes(const std::vector<double>& actual, const std::vector<double>& expected) {
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(actual[i], expected[i], kFrame + 1e-9) << i;
+}
+
+// The units of the live banners, in the order they were requested.
+std::vector<std::string> LiveBannerUnits(AdTestWorld& world) {
+    std::vector<std::string> units;
+    for (const auto& banner : world.mobileAds().Banners()) units.push_back(banner->adUnitId());
+    return units;
 }
 
 TEST(AdmobAdsManagerStartupTest, ASecondManagerIsDestroyedWhenItWakesAndStartsNothing) {
@@ -74,11 +82,9 @@ TEST(AdmobAdsManagerStartupTest, LaunchWithANetworkRequestsTheDefaultAdsAndStops
     ASSERT_NE(manager, nullptr);
 
     ExpectTimes(world.RunForTiming("Load All Ads", 1), {AdTestWorld::kInitLatency});
-    EXPECT_TRUE(manager->admobSdkInitialized());
-    EXPECT_TRUE(manager->adaptiveBanner());
-    EXPECT_TRUE(manager->mediumBanner());
-    EXPECT_FALSE(manager->smallBanner1());
-    EXPECT_FALSE(manager->smallBanner2());
+    EXPECT_EQ(LiveBannerUnits(world),
+              (std::vector<std::string>{manager->MainBannerId, manager->MainMediumBannerId}))
+        << "the adaptive and the medium banner only";
     EXPECT_EQ(world.log().Count("Loading app open ad."), 1u);
 
     // The poll does nothing while the splash is the active scene.
@@ -96,21 +102,20 @@ TEST(AdmobAdsManagerStartupTest, WithoutANetworkThePollRetriesOutsideTheSplashUn
     ASSERT_NE(manager, nullptr);
 
     EXPECT_TRUE(world.RunForTiming("Intilize Call ", 12.5).empty());
-    EXPECT_FALSE(manager->admobSdkInitialized());
-    EXPECT_FALSE(manager->adaptiveBanner());
-    EXPECT_FALSE(manager->mediumBanner());
+    EXPECT_TRUE(world.mobileAds().Banners().empty());
     EXPECT_EQ(world.log().Count("Load All Ads"), 0u);
     EXPECT_EQ(world.log().Count("Loading app open ad."), 0u);
 
     world.LoadEmptyScene(AdTestWorld::kMenuScene);
     ExpectTimes(world.RunForTiming("Intilize Call ", 15), {16, 21, 26});
-    EXPECT_FALSE(manager->admobSdkInitialized());
+    EXPECT_EQ(world.log().Count("Load All Ads"), 0u);
+    EXPECT_TRUE(world.mobileAds().Banners().empty());
 
     world.SetOnline(true);
     // The next poll's request completes with a network one update later; the poll after it stops.
     ExpectTimes(world.RunForTiming("Load All Ads", 5), {31 + kFrame});
-    EXPECT_TRUE(manager->admobSdkInitialized());
-    EXPECT_TRUE(manager->adaptiveBanner());
+    EXPECT_EQ(LiveBannerUnits(world),
+              (std::vector<std::string>{manager->MainBannerId, manager->MainMediumBannerId}));
     ExpectTimes(world.RunForTiming("SDK_Intialized with Ads", 20), {36});
     EXPECT_EQ(world.log().Count("Intilize Call "), 4u);
     EXPECT_EQ(world.log().Count("Load All Ads"), 1u);
@@ -133,33 +138,38 @@ TEST(AdmobAdsManagerStartupTest, EveryInitialisationThatFindsANetworkLoadsAllAds
     ASSERT_NE(manager, nullptr);
     world.RunFor(1);
     ASSERT_EQ(world.log().Count("Load All Ads"), 1u);
-    const auto firstBanner = manager->adaptiveBanner();
+    ASSERT_EQ(world.mobileAds().Banners().size(), 2u);
+    const std::weak_ptr<packages::ads::BannerView> firstBanner = world.mobileAds().Banners().front();
 
     manager->Intilize1();
     manager->Intilize1();
     world.RunFor(0.5);
     EXPECT_EQ(world.log().Count("Load All Ads"), 3u);
     EXPECT_EQ(world.log().Count("Loading app open ad."), 3u);
-    EXPECT_NE(manager->adaptiveBanner(), firstBanner) << "a new request replaces the slot's banner";
+    EXPECT_TRUE(firstBanner.expired()) << "a new request replaces the slot's banner";
+    EXPECT_EQ(world.mobileAds().Banners().size(), 2u);
 
     world.SetOnline(false);
     manager->Intilize1();
     world.RunFor(0.5);
     EXPECT_EQ(world.log().Count("Load All Ads"), 3u);
-    EXPECT_TRUE(manager->admobSdkInitialized()) << "never goes back to false";
+    // Never goes back to not started: the poll still finds the SDK up once a network returns.
+    world.SetOnline(true);
+    world.log().Clear();
+    manager->checkIntilize();
+    EXPECT_EQ(world.log().lines(), std::vector<std::string>{"SDK_Intialized with Ads"});
 }
 
 TEST(AdmobAdsManagerStartupTest, TheDelayedLoadAllAdsBeforeTheSdkIsReadyOnlyAllowsAppOpenAds) {
     AdTestWorld world;
-    AdmobAdsManager* manager = world.LoadSceneWithAdManager(AdTestWorld::kSplashScene);
-    ASSERT_NE(manager, nullptr);
-    EXPECT_FALSE(manager->canShowAppOpenAd());
+    // Outside the splash, so that a return to the game shows whether app-open ads are allowed.
+    ASSERT_NE(world.LoadSceneWithAdManager(AdTestWorld::kMenuScene), nullptr);
+    EXPECT_FALSE(world.ReturnAsksForAppOpen());
     world.Frame();
-    EXPECT_TRUE(manager->canShowAppOpenAd());
-    EXPECT_FALSE(manager->admobSdkInitialized());
     EXPECT_EQ(world.log().Count("Load All Ads"), 0u);
-    EXPECT_FALSE(manager->adaptiveBanner());
+    EXPECT_TRUE(world.mobileAds().Banners().empty());
     EXPECT_EQ(world.log().Count("Loading app open ad."), 0u);
+    EXPECT_TRUE(world.ReturnAsksForAppOpen());
 }
 
 TEST(AdmobAdsManagerStartupTest, WakeUpAsksForMainThreadEventsAndAnUndimmedScreen) {
@@ -209,26 +219,29 @@ TEST(AdmobAdsManagerStartupTest, TestModeSwapsInTheSampleUnitsForBannersAndAppOp
     };
     for (const Case& c : cases) {
         AdTestWorld world;
-        AdmobAdsManager* manager = world.LoadSceneWithAdManager(
-            AdTestWorld::kSplashScene, [&](AdmobAdsManager& m) { m.isTest = c.isTest; });
+        AdmobAdsManager* manager =
+            world.LoadSceneWithAdManager(AdTestWorld::kSplashScene, [&](AdmobAdsManager& m) {
+                m.isTest = c.isTest;
+                m.Enable_SmallBanner1 = true;
+                m.Enable_SmallBanner2 = true;
+            });
         ASSERT_NE(manager, nullptr);
-        EXPECT_EQ(manager->bannerUnit(), c.banner);
-        EXPECT_EQ(manager->appOpenUnit(), c.appOpen);
-        if (c.isTest) {
-            EXPECT_EQ(manager->smallBanner1Unit(), c.banner);
-            EXPECT_EQ(manager->smallBanner2Unit(), c.banner);
-            EXPECT_EQ(manager->mediumBannerUnit(), c.banner);
-        } else {
-            EXPECT_EQ(manager->smallBanner1Unit(), defaults.MainBannerId2);
-            EXPECT_EQ(manager->smallBanner2Unit(), defaults.MainBannerId3);
-            EXPECT_EQ(manager->mediumBannerUnit(), defaults.MainMediumBannerId);
-        }
         EXPECT_EQ(manager->InterstitialAdUnitId, defaults.InterstitialAdUnitId);
         EXPECT_EQ(manager->RewardedAdUnitId, defaults.RewardedAdUnitId);
         EXPECT_EQ(manager->MaxSdkKey, defaults.MaxSdkKey);
         world.RunFor(1);
-        ASSERT_TRUE(manager->adaptiveBanner());
-        EXPECT_EQ(manager->adaptiveBanner()->adUnitId(), c.banner);
+        // Adaptive, small 1, small 2, medium: the order LoadAllAds requests them in.
+        const std::vector<std::string> banners =
+            c.isTest ? std::vector<std::string>(4, c.banner)
+                     : std::vector<std::string>{c.banner, defaults.MainBannerId2, defaults.MainBannerId3,
+                                                defaults.MainMediumBannerId};
+        EXPECT_EQ(world.UnitsRequested(packages::ads::AdFormat::Banner), banners) << c.isTest;
+        EXPECT_EQ(LiveBannerUnits(world), banners) << c.isTest;
+        EXPECT_EQ(world.UnitsRequested(packages::ads::AdFormat::AppOpen), std::vector<std::string>{c.appOpen})
+            << c.isTest;
+        EXPECT_EQ(world.UnitsRequested(packages::ads::AdFormat::Interstitial),
+                  std::vector<std::string>{defaults.InterstitialAdUnitId})
+            << c.isTest;
     }
 }
 
@@ -258,8 +271,6 @@ TEST(AdmobAdsManagerStartupTest, ADefaultManagerHoldsTheDeclaredDefaults) {
     EXPECT_TRUE(manager.Enable_MediumBanner);
     EXPECT_TRUE(manager.Enable_AppOpen);
     EXPECT_TRUE(manager.MainAppId.empty());
-    EXPECT_FALSE(manager.admobSdkInitialized());
-    EXPECT_FALSE(manager.canShowAppOpenAd());
 }
 
 class ConsentFlowTest : public ::testing::Test {
@@ -327,8 +338,9 @@ TEST_F(ConsentFlowTest, AnErrorAtAnyStepGoesToTheErrorLogAndEndsTheFlowWithoutTo
         fresh.RunFor(5);
         EXPECT_EQ(fresh.log().errors(), std::vector<std::string>{c.message});
         EXPECT_FALSE(fresh.consent().IsFormShowing());
-        EXPECT_TRUE(manager->admobSdkInitialized());
-        EXPECT_TRUE(manager->adaptiveBanner());
+        EXPECT_EQ(fresh.log().Count("Load All Ads"), 1u);
+        EXPECT_EQ(LiveBannerUnits(fresh),
+                  (std::vector<std::string>{manager->MainBannerId, manager->MainMediumBannerId}));
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Controls.h"
@@ -42,10 +43,13 @@ TEST_F(AdsContentTest, AScenePlacesTheManagerWithItsSettings) {
     EXPECT_TRUE(manager->Enable_SmallBanner1);
     EXPECT_FALSE(manager->Enable_AppOpen);
     EXPECT_EQ(manager->MainAppId, "app");
-    EXPECT_EQ(manager->bannerUnit(), "ca-app-pub-3940256099942544/6300978111");
     EXPECT_NE(manager->gameObject().GetComponent<game::AnalyticsStartup>(), nullptr);
 
     world.RunFor(2);
+    // Test mode: every banner slot on the sample unit; small banner 1 requested as enabled.
+    EXPECT_EQ(world.UnitsRequested(packages::ads::AdFormat::Banner),
+              std::vector<std::string>(3, "ca-app-pub-3940256099942544/6300978111"));
+    EXPECT_TRUE(world.UnitsRequested(packages::ads::AdFormat::AppOpen).empty()) << "app-open off";
     EXPECT_TRUE(engine::CallOperation("AdmobAdsManager.ShowMediumBanner"));
     EXPECT_TRUE(manager->mediumBanner()->isVisible());
     EXPECT_TRUE(engine::CallOperation("AdmobAdsManager.ShowAdaptiveBanner", 0));

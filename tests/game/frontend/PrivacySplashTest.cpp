@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Format.h"
@@ -93,11 +94,14 @@ TEST_F(PrivacySplashTest, ALaterRunNeverShowsThePanelAndCallsTheAdsAtFourAndSeve
     ASSERT_TRUE(bannersAt);
     EXPECT_NEAR(*bannersAt - startedAt, 0.5 + 4, 2 * kFrame);
     EXPECT_EQ(world.log().Count("--> Show Medium Banner"), 1u);
-    game::AdmobAdsManager& ads = *game::AdmobAdsManager::Instance;
-    ASSERT_TRUE(ads.adaptiveBanner());
-    ASSERT_TRUE(ads.mediumBanner());
-    EXPECT_EQ(ads.adaptiveBanner()->position(), game::BannerPosition::Top);
-    EXPECT_EQ(ads.mediumBanner()->position(), game::BannerPosition::BottomLeft);
+    const game::AdmobAdsManager& ads = *game::AdmobAdsManager::Instance;
+    std::vector<std::pair<std::string, game::BannerPosition>> onScreen;
+    for (const auto& banner : world.mobileAds().BannersOnScreen())
+        onScreen.emplace_back(banner->adUnitId(), banner->position());
+    EXPECT_EQ(onScreen, (std::vector<std::pair<std::string, game::BannerPosition>>{
+                            {ads.MainBannerId, game::BannerPosition::Top},
+                            {ads.MainMediumBannerId, game::BannerPosition::BottomLeft}}))
+        << "the adaptive banner at the top, the medium one at the bottom left";
 
     const auto appOpenAt = world.RunUntilLogged("Showing app open ad Admob.", 10);
     ASSERT_TRUE(appOpenAt) << "the app-open ad loaded at start-up is shown";

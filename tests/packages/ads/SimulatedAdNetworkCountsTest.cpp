@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "packages/ads/SimulatedAdNetwork.h"
 #include "tests/support/TestWorld.h"
 
@@ -70,6 +72,35 @@ TEST(SimulatedAdNetworkCounts, ANewFillRateKeepsTheGeneratorWhereItIs) {
                             [&](const packages::ads::LoadResult& r) { filled += r.ad ? 1 : 0; });
     world.RunFor(2);
     EXPECT_EQ(filled, 0);
+}
+
+// The record of the latest served ad per format is what a caller received; unfilled loads
+// leave it as it was.
+TEST(SimulatedAdNetworkCounts, KeepsTheLatestServedAdPerFormat) {
+    testing_support::TestWorld world;
+    auto& network = SimulatedAdNetwork::Current();
+    EXPECT_FALSE(network.lastServed(AdFormat::AppOpen));
+    std::vector<packages::ads::ServedAd> received;
+    const auto keep = [&](const packages::ads::LoadResult& r) {
+        if (r.ad) received.push_back(*r.ad);
+    };
+    network.ScriptLoad(AdFormat::AppOpen, LoadOutcome::Fill());
+    network.ScriptLoad(AdFormat::AppOpen, LoadOutcome::Fill());
+    network.ScriptLoad(AdFormat::AppOpen, LoadOutcome::Fail(AdErrorCode::NoFill));
+    network.RequestLoad(AdFormat::AppOpen, "first", keep);
+    world.RunFor(2);
+    network.RequestLoad(AdFormat::AppOpen, "second", keep);
+    world.RunFor(2);
+    network.RequestLoad(AdFormat::AppOpen, "unfilled", keep);
+    world.RunFor(2);
+
+    ASSERT_EQ(received.size(), 2u);
+    const auto last = network.lastServed(AdFormat::AppOpen);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->id, received.back().id);
+    EXPECT_EQ(last->adUnitId, "second");
+    EXPECT_EQ(last->loadedAt, received.back().loadedAt);
+    EXPECT_FALSE(network.lastServed(AdFormat::Banner));
 }
 
 }  // namespace
