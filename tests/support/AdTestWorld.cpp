@@ -63,6 +63,13 @@ std::vector<std::string> AdTestWorld::UnitsRequested(packages::ads::AdFormat for
     return units;
 }
 
+std::shared_ptr<packages::ads::BannerView> AdTestWorld::LiveBanner(const std::string& adUnitId) const {
+    const auto banners = mobileAds_.Banners();
+    const auto found = std::find_if(banners.rbegin(), banners.rend(),
+                                    [&](const auto& banner) { return banner->adUnitId() == adUnitId; });
+    return found == banners.rend() ? nullptr : *found;
+}
+
 std::string AdTestWorld::LastAppOpenResponse() const {
     const auto served = network_.lastServed(packages::ads::AdFormat::AppOpen);
     return served ? packages::ads::ResponseInfo::For(*served).ToString() : std::string{};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "game/ads/AdmobAdsManager.h"
 #include "packages/ads/AdNetworkEvent.h"
+#include "packages/ads/BannerView.h"
 #include "packages/ads/ConsentService.h"
 #include "packages/ads/MediationSdk.h"
 #include "packages/ads/MobileAds.h"
@@ -56,6 +58,8 @@ public:
     int CountOf(packages::ads::AdNetworkEvent::Kind kind, packages::ads::AdFormat format) const;
     // The units of the loads of `format` requested so far, in order.
     std::vector<std::string> UnitsRequested(packages::ads::AdFormat format) const;
+    // The latest live banner made for `adUnitId`, or none.
+    std::shared_ptr<packages::ads::BannerView> LiveBanner(const std::string& adUnitId) const;
     // The response description of the latest app-open ad the network served.
     std::string LastAppOpenResponse() const;
 

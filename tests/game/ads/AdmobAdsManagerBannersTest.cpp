@@ -36,20 +36,20 @@ struct Slot {
     const char* name;
     void (AdmobAdsManager::*show)(BannerPosition);
     void (AdmobAdsManager::*hide)();
-    const std::shared_ptr<BannerView>& (AdmobAdsManager::*handle)() const;
+    std::string AdmobAdsManager::*unit;  // of the banner the slot requests
     const char* showLine;
     const char* hideLine;
 };
 
 const Slot kSlots[] = {
     {"adaptive", &AdmobAdsManager::ShowAdaptiveBanner, &AdmobAdsManager::HideAdaptiveBanner,
-     &AdmobAdsManager::adaptiveBanner, "--> Show Adaptive Banner", "--> Hide Adaptive Banner"},
+     &AdmobAdsManager::MainBannerId, "--> Show Adaptive Banner", "--> Hide Adaptive Banner"},
     {"small 1", &AdmobAdsManager::ShowSmallBanner1, &AdmobAdsManager::HideSmallBanner1,
-     &AdmobAdsManager::smallBanner1, "--> Show Small Banner 1", "--> Hide Small Banner 1"},
+     &AdmobAdsManager::MainBannerId2, "--> Show Small Banner 1", "--> Hide Small Banner 1"},
     {"small 2", &AdmobAdsManager::ShowSmallBanner2, &AdmobAdsManager::HideSmallBanner2,
-     &AdmobAdsManager::smallBanner2, "--> Show Small Banner 2", "--> Hide Small Banner 2"},
+     &AdmobAdsManager::MainBannerId3, "--> Show Small Banner 2", "--> Hide Small Banner 2"},
     {"medium", &AdmobAdsManager::ShowMediumBanner, &AdmobAdsManager::HideMediumBanner,
-     &AdmobAdsManager::mediumBanner, "--> Show Medium Banner", "--> Hide Medium Banner"},
+     &AdmobAdsManager::MainMediumBannerId, "--> Show Medium Banner", "--> Hide Medium Banner"},
 };
 
 void EnableAll(AdmobAdsManager& m) {
@@ -84,7 +84,7 @@ TEST(AdmobAdsManagerBannersTest, EachEnabledSlotIsCreatedAtItsPlaceAndLoadsHidde
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 2 + requests.size()), requests);
 
     struct Expected {
-        const std::shared_ptr<BannerView>& banner;
+        std::shared_ptr<BannerView> banner;
         const std::string& unit;
         BannerPosition position;
         bool adaptive;
@@ -92,11 +92,14 @@ TEST(AdmobAdsManagerBannersTest, EachEnabledSlotIsCreatedAtItsPlaceAndLoadsHidde
         int height;
     };
     const Expected expected[] = {
-        {manager->adaptiveBanner(), manager->MainBannerId, BannerPosition::Bottom, true, 1920 * 1000 / 2625,
-         90},
-        {manager->smallBanner1(), manager->MainBannerId2, BannerPosition::Top, false, 320, 50},
-        {manager->smallBanner2(), manager->MainBannerId3, BannerPosition::BottomRight, false, 320, 50},
-        {manager->mediumBanner(), manager->MainMediumBannerId, BannerPosition::BottomLeft, false, 300, 250},
+        {world.LiveBanner(manager->MainBannerId), manager->MainBannerId, BannerPosition::Bottom, true,
+         1920 * 1000 / 2625, 90},
+        {world.LiveBanner(manager->MainBannerId2), manager->MainBannerId2, BannerPosition::Top, false, 320,
+         50},
+        {world.LiveBanner(manager->MainBannerId3), manager->MainBannerId3, BannerPosition::BottomRight, false,
+         320, 50},
+        {world.LiveBanner(manager->MainMediumBannerId), manager->MainMediumBannerId,
+         BannerPosition::BottomLeft, false, 300, 250},
     };
     for (const Expected& e : expected) {
         ASSERT_TRUE(e.banner);
@@ -125,7 +128,7 @@ TEST(AdmobAdsManagerBannersTest, AShowNeedsTheNetworkAndTheSdkAndAHideOnlyTheSdk
             AdTestWorld world;
             AdmobAdsManager* manager = LaunchIn(world, state);
             ASSERT_NE(manager, nullptr);
-            const std::shared_ptr<BannerView>& banner = (manager->*slot.handle)();
+            const std::shared_ptr<BannerView> banner = world.LiveBanner(manager->*slot.unit);
             EXPECT_EQ(banner != nullptr, state != SdkState::NotReady);
 
             (manager->*slot.show)(BannerPosition::TopLeft);
@@ -152,21 +155,22 @@ TEST(AdmobAdsManagerBannersTest, AShowNeedsTheNetworkAndTheSdkAndAHideOnlyTheSdk
 TEST(AdmobAdsManagerBannersTest, TheFixedPlaceShowsMoveEachBannerWhereTheyName) {
     struct Case {
         void (AdmobAdsManager::*show)();
-        const std::shared_ptr<BannerView>& (AdmobAdsManager::*handle)() const;
+        std::string AdmobAdsManager::*unit;
         BannerPosition position;
     };
     const Case cases[] = {
-        {&AdmobAdsManager::ShowMediumBanner, &AdmobAdsManager::mediumBanner, BannerPosition::BottomLeft},
-        {&AdmobAdsManager::Show_Banner1_TopRight, &AdmobAdsManager::smallBanner1, BannerPosition::TopRight},
-        {&AdmobAdsManager::Show_Banner2_TopLeft, &AdmobAdsManager::smallBanner2, BannerPosition::TopLeft},
+        {&AdmobAdsManager::ShowMediumBanner, &AdmobAdsManager::MainMediumBannerId,
+         BannerPosition::BottomLeft},
+        {&AdmobAdsManager::Show_Banner1_TopRight, &AdmobAdsManager::MainBannerId2, BannerPosition::TopRight},
+        {&AdmobAdsManager::Show_Banner2_TopLeft, &AdmobAdsManager::MainBannerId3, BannerPosition::TopLeft},
     };
     AdTestWorld world;
     AdmobAdsManager* manager = LaunchIn(world, SdkState::Ready);
     ASSERT_NE(manager, nullptr);
-    manager->mediumBanner()->SetPosition(BannerPosition::Top);
+    world.LiveBanner(manager->MainMediumBannerId)->SetPosition(BannerPosition::Top);
     for (const Case& c : cases) {
         (manager->*c.show)();
-        const auto& banner = (manager->*c.handle)();
+        const auto banner = world.LiveBanner(manager->*c.unit);
         ASSERT_TRUE(banner);
         EXPECT_TRUE(banner->IsOnScreen());
         EXPECT_EQ(banner->position(), c.position);
@@ -178,8 +182,8 @@ TEST(AdmobAdsManagerBannersTest, TheAdaptiveBannerMadeAtTheBottomShowsWhereTheCa
     AdmobAdsManager* manager = LaunchIn(world, SdkState::Ready);
     ASSERT_NE(manager, nullptr);
     manager->ShowAdaptiveBanner(BannerPosition::Top);
-    EXPECT_EQ(manager->adaptiveBanner()->position(), BannerPosition::Top);
-    EXPECT_TRUE(manager->adaptiveBanner()->IsOnScreen());
+    EXPECT_EQ(world.LiveBanner(manager->MainBannerId)->position(), BannerPosition::Top);
+    EXPECT_TRUE(world.LiveBanner(manager->MainBannerId)->IsOnScreen());
 }
 
 TEST(AdmobAdsManagerBannersTest, ADisabledSlotIsSkippedButItsLineIsStillWritten) {
@@ -187,7 +191,7 @@ TEST(AdmobAdsManagerBannersTest, ADisabledSlotIsSkippedButItsLineIsStillWritten)
     AdmobAdsManager* manager =
         LaunchIn(world, SdkState::Ready, [](AdmobAdsManager& m) { m.Debug_On = true; });
     ASSERT_NE(manager, nullptr);
-    EXPECT_FALSE(manager->smallBanner1());
+    EXPECT_FALSE(world.LiveBanner(manager->MainBannerId2));
     manager->ShowSmallBanner1(BannerPosition::Top);
     manager->Show_Banner2_TopLeft();
     manager->HideSmallBanner1();
@@ -203,7 +207,7 @@ TEST(AdmobAdsManagerBannersTest, WithoutANetworkTheMediumBannerStaysHiddenButIts
     AdmobAdsManager* manager = LaunchIn(world, SdkState::ReadyWithoutNetwork);
     ASSERT_NE(manager, nullptr);
     manager->ShowMediumBanner(BannerPosition::BottomLeft);
-    EXPECT_FALSE(manager->mediumBanner()->isVisible());
+    EXPECT_FALSE(world.LiveBanner(manager->MainMediumBannerId)->isVisible());
     EXPECT_TRUE(world.log().Contains("--> Show Medium Banner"));
 }
 
@@ -256,12 +260,12 @@ std::size_t LoadReports(AdTestWorld& world) {
 TEST(AdmobAdsManagerBannersTest, ALoadWatcherReportsEachLoadOfItsSlotOncePerCall) {
     struct Watcher {
         void (AdmobAdsManager::*watch)();
-        const std::shared_ptr<BannerView>& (AdmobAdsManager::*handle)() const;
+        std::string AdmobAdsManager::*unit;
     };
     const Watcher watchers[] = {
-        {&AdmobAdsManager::IsSmallAdaptiveBannerReady, &AdmobAdsManager::adaptiveBanner},
-        {&AdmobAdsManager::IsSmallBanner1Ready, &AdmobAdsManager::smallBanner1},
-        {&AdmobAdsManager::IsSmallBanner2Ready, &AdmobAdsManager::smallBanner2},
+        {&AdmobAdsManager::IsSmallAdaptiveBannerReady, &AdmobAdsManager::MainBannerId},
+        {&AdmobAdsManager::IsSmallBanner1Ready, &AdmobAdsManager::MainBannerId2},
+        {&AdmobAdsManager::IsSmallBanner2Ready, &AdmobAdsManager::MainBannerId3},
     };
     for (const Watcher& w : watchers) {
         AdTestWorld world;
@@ -274,7 +278,7 @@ TEST(AdmobAdsManagerBannersTest, ALoadWatcherReportsEachLoadOfItsSlotOncePerCall
         EXPECT_EQ(LoadReports(world), 0u);
         world.RunFor(AdTestWorld::kLoadLatency);
         const std::string line = "Banner view loaded an ad with response : " +
-                                 (manager->*w.handle)()->GetResponseInfo()->ToString();
+                                 world.LiveBanner(manager->*w.unit)->GetResponseInfo()->ToString();
         EXPECT_EQ(world.log().Count(line), 2u);
         EXPECT_EQ(LoadReports(world), 2u) << "no other watcher reports";
     }

@@ -51,9 +51,15 @@ TEST_F(AdsContentTest, AScenePlacesTheManagerWithItsSettings) {
               std::vector<std::string>(3, "ca-app-pub-3940256099942544/6300978111"));
     EXPECT_TRUE(world.UnitsRequested(packages::ads::AdFormat::AppOpen).empty()) << "app-open off";
     EXPECT_TRUE(engine::CallOperation("AdmobAdsManager.ShowMediumBanner"));
-    EXPECT_TRUE(manager->mediumBanner()->isVisible());
+    // Every slot has the sample unit in test mode, so the banners are told apart by size.
+    auto onScreen = world.mobileAds().BannersOnScreen();
+    ASSERT_EQ(onScreen.size(), 1u);
+    EXPECT_EQ(onScreen[0]->size().height, 250) << "the medium rectangle";
     EXPECT_TRUE(engine::CallOperation("AdmobAdsManager.ShowAdaptiveBanner", 0));
-    EXPECT_EQ(manager->adaptiveBanner()->position(), game::BannerPosition::Top);
+    onScreen = world.mobileAds().BannersOnScreen();
+    ASSERT_EQ(onScreen.size(), 2u);
+    EXPECT_TRUE(onScreen[0]->size().adaptive) << "the adaptive banner was requested first";
+    EXPECT_EQ(onScreen[0]->position(), game::BannerPosition::Top);
     EXPECT_TRUE(engine::CallOperation("AdmobAdsManager.Hide_Admob_AllBanners"));
     EXPECT_TRUE(world.mobileAds().BannersOnScreen().empty());
 }

@@ -63,14 +63,7 @@ struct MediumBannerHandlerTest : ::testing::Test {
             m.Enable_SmallBanner2 = true;
         });
         ASSERT_NE(ads, nullptr);
-        ASSERT_TRUE(world.RunUntil(
-            [&] {
-                return ads->adaptiveBanner() && ads->adaptiveBanner()->isLoaded() && ads->smallBanner1() &&
-                       ads->smallBanner1()->isLoaded() && ads->smallBanner2() &&
-                       ads->smallBanner2()->isLoaded() && ads->mediumBanner() &&
-                       ads->mediumBanner()->isLoaded();
-            },
-            5));
+        ASSERT_TRUE(world.RunUntilAdsLoaded());
     }
 
     void LoadMenu(const Flags& f) {
@@ -90,7 +83,8 @@ struct MediumBannerHandlerTest : ::testing::Test {
 
     void PlaceAll(bool shown) {
         for (const auto& banner :
-             {ads->adaptiveBanner(), ads->smallBanner1(), ads->smallBanner2(), ads->mediumBanner()}) {
+             {world.LiveBanner(ads->MainBannerId), world.LiveBanner(ads->MainBannerId2),
+              world.LiveBanner(ads->MainBannerId3), world.LiveBanner(ads->MainMediumBannerId)}) {
             banner->SetPosition(kElsewhere);
             if (shown)
                 banner->Show();
@@ -113,12 +107,12 @@ TEST_P(MediumBannerHandlerCaseTest, OpeningAndClosingThePanelSwitchesTheBannersI
     LoadMenu(c.flags);
     PlaceAll(c.startShown);
     panel->SetActive(true);
-    EXPECT_EQ(Of(ads->adaptiveBanner()), c.adaptive) << "adaptive";
-    EXPECT_EQ(Of(ads->smallBanner1()), c.small1) << "small 1";
-    EXPECT_EQ(Of(ads->smallBanner2()), c.small2) << "small 2";
-    EXPECT_EQ(Of(ads->mediumBanner()), c.medium) << "medium";
+    EXPECT_EQ(Of(world.LiveBanner(ads->MainBannerId)), c.adaptive) << "adaptive";
+    EXPECT_EQ(Of(world.LiveBanner(ads->MainBannerId2)), c.small1) << "small 1";
+    EXPECT_EQ(Of(world.LiveBanner(ads->MainBannerId3)), c.small2) << "small 2";
+    EXPECT_EQ(Of(world.LiveBanner(ads->MainMediumBannerId)), c.medium) << "medium";
     panel->SetActive(false);
-    EXPECT_EQ(Of(ads->mediumBanner()), c.mediumAfterClose) << "medium after closing";
+    EXPECT_EQ(Of(world.LiveBanner(ads->MainMediumBannerId)), c.mediumAfterClose) << "medium after closing";
 }
 
 namespace {
@@ -210,8 +204,8 @@ TEST_F(MediumBannerHandlerTest, OfflineTheManagerShowsNothing) {
     PlaceAll(false);
     world.SetOnline(false);
     panel->SetActive(true);
-    EXPECT_FALSE(ads->mediumBanner()->isVisible());
-    EXPECT_FALSE(ads->adaptiveBanner()->isVisible());
+    EXPECT_FALSE(world.LiveBanner(ads->MainMediumBannerId)->isVisible());
+    EXPECT_FALSE(world.LiveBanner(ads->MainBannerId)->isVisible());
 }
 
 TEST(MediumBannerHandlerWithoutManagerTest, AManagerArrivingAfterWakeUpIsNotUsed) {
@@ -224,16 +218,13 @@ TEST(MediumBannerHandlerWithoutManagerTest, AManagerArrivingAfterWakeUpIsNotUsed
         handler.Hide_Mediumbanner_OnDisable = true;
     });
     auto& ads = GameObject::Create("AdmobAdsManager").AddComponent<AdmobAdsManager>();
-    ASSERT_TRUE(world.RunUntil(
-        [&] {
-            return ads.mediumBanner() && ads.mediumBanner()->isLoaded() && ads.adaptiveBanner()->isLoaded();
-        },
-        5));
+    ASSERT_TRUE(world.RunUntilAdsLoaded());
     ads.ShowMediumBanner(BannerPosition::Top);
 
     panel->SetActive(false);
-    EXPECT_TRUE(ads.mediumBanner()->isVisible()) << "closing hid a banner of a manager it never found";
+    EXPECT_TRUE(world.LiveBanner(ads.MainMediumBannerId)->isVisible())
+        << "closing hid a banner of a manager it never found";
     panel->SetActive(true);
-    EXPECT_EQ(Of(ads.mediumBanner()), (Slot{true, BannerPosition::Top}));
-    EXPECT_FALSE(ads.adaptiveBanner()->isVisible());
+    EXPECT_EQ(Of(world.LiveBanner(ads.MainMediumBannerId)), (Slot{true, BannerPosition::Top}));
+    EXPECT_FALSE(world.LiveBanner(ads.MainBannerId)->isVisible());
 }
