@@ -100,7 +100,7 @@ struct Played {
 // the application quits and saves and the engine is torn down. Throws ContentProblem when the
 // content can no longer be loaded (nothing is saved then).
 Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, ScriptRecorder& recorder,
-            TimedLog& log) {
+            TimedLog& log, FrameHost* host) {
     Played run;
     std::size_t errorsBeforeTeardown = 0;
     {
@@ -120,12 +120,13 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
         engine.Frame(0);  // the load happens at the end of the first frame
         log.Flush(engine.time());
         run.sceneBuilt = engine.scenes().activeBuildIndex() == 0;
+        if (host && run.sceneBuilt) host->Attach(engine);
 
         PlayWatcher watcher;
         Autopilot autopilot;
         // Times are whole frames over the rate, not sums of deltas, so a recording writes them short.
         constexpr int kFramesPerSecond = 60;
-        const double frame = 1.0 / kFramesPerSecond;
+        double frame = 1.0 / kFramesPerSecond;
         // A script alone runs at least to its last action, so a recording that ends with the run's
         // quit replays to its end however long the run was.
         double limit = options.TimeLimit();
@@ -148,6 +149,11 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
             if (now + kTimeTolerance >= limit) break;
             if (options.missions && watcher.totalLevels() >= *options.missions) break;
             if (options.PlaysEveryKind() && watcher.allKindsDone()) break;
+            if (host) {
+                const std::optional<double> delta = host->BeginFrame(act);
+                if (!delta) break;
+                frame = *delta;
+            }
 
             player.Tick(now);
             for (; next < script.size() && script[next].t <= now + kTimeTolerance; ++next) {
@@ -165,9 +171,11 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
                 engine.Frame(frame + pausedFor);
                 pausedFor = 0;
             }
-            now = static_cast<double>(++tick) / kFramesPerSecond;
+            // A host's frames come from its clock: its time is the sum of them.
+            now = host ? now + frame : static_cast<double>(++tick) / kFramesPerSecond;
             log.Flush(engine.time());
             watcher.Observe();
+            if (host) host->Present();
         }
         // However the run ended, its recording ends with the quit that ends it.
         if (!platform.application.quitRequested()) {
@@ -176,6 +184,7 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
             quit.t = now;
             recorder.Record(quit);
         }
+        if (host && run.sceneBuilt) host->Detach();
         run.missionsDone = watcher.totalLevels();
         run.allKindsDone = watcher.allKindsDone();
 
@@ -203,7 +212,7 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
 
 }  // namespace
 
-int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err) {
+int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err, FrameHost* host) {
     const auto wallStart = std::chrono::steady_clock::now();
     std::vector<ScriptAction> script;
     ScriptRecorder recorder;
@@ -214,7 +223,7 @@ int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err) {
     TimedLog log(out, err, options.quiet);
     Played run;
     try {
-        run = Play(options, script, recorder, log);
+        run = Play(options, script, recorder, log, host);
     } catch (const ContentProblem& e) {
         Problem(err, e.what());
         return kExitBadInput;

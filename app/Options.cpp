@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "engine/platform/Culture.h"
 
@@ -33,6 +34,13 @@ constexpr std::string_view kUsage =
     "  --record FILE       write what this run did as a session script\n"
     "  --print-store       print the saved store as JSON at the end\n"
     "  --quiet             do not print the engine log\n"
+    "  --window            play in a window on the wall clock (a script's times are then wall\n"
+    "                      seconds; the autopilot plays only with --autopilot)\n"
+    "  --headless          play without a window (the default)\n"
+    "  --size WxH          the window's size in pixels (default 1280x720)\n"
+    "  --portrait          the window upright: its longer side vertical\n"
+    "  --fullscreen        the window fills the screen\n"
+    "  --screenshot S:FILE the window saves its frame at S seconds as the PNG file FILE\n"
     "  --help              show this text\n";
 
 std::string Quoted(std::string_view text) {
@@ -72,6 +80,17 @@ std::optional<engine::DateTime> ReadClock(std::string_view text) {
     return engine::DateTime::FromParts(year, month, day, hour, minute, second);
 }
 
+// "1280x720": both sides within what a window can be.
+std::optional<std::pair<int, int>> ReadSize(std::string_view text) {
+    const auto x = text.find('x');
+    if (x == std::string_view::npos) return std::nullopt;
+    const auto width = ReadInt<int>(text.substr(0, x), 64);
+    const auto height = ReadInt<int>(text.substr(x + 1), 64);
+    constexpr int kLargest = 16384;
+    if (!width || !height || *width > kLargest || *height > kLargest) return std::nullopt;
+    return std::pair{*width, *height};
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> DefaultSaveFolder(const char* xdgDataHome, const char* home) {
@@ -104,9 +123,22 @@ std::variant<AppOptions, OptionsError> ParseOptions(const std::vector<std::strin
             o.autopilot = true;
             continue;
         }
+        if (arg == "--window" || arg == "--headless") {
+            o.window = arg == "--window";
+            continue;
+        }
+        if (arg == "--portrait") {
+            o.portrait = true;
+            continue;
+        }
+        if (arg == "--fullscreen") {
+            o.fullscreen = true;
+            continue;
+        }
         static constexpr std::string_view kWithValue[] = {
             "--content", "--save",      "--seed",  "--seconds",   "--missions", "--network", "--culture",
-            "--clock",   "--memory-mb", "--cores", "--fill-rate", "--script",   "--record"};
+            "--clock",   "--memory-mb", "--cores", "--fill-rate", "--script",   "--record",  "--size",
+            "--screenshot"};
         bool known = false;
         for (std::string_view name : kWithValue) known = known || arg == name;
         if (!known) return OptionsError{"citydrive: unknown option " + Quoted(arg) + " (see --help)"};
@@ -155,6 +187,19 @@ std::variant<AppOptions, OptionsError> ParseOptions(const std::vector<std::strin
             const auto count = ReadInt<int>(value, 1);
             if (!count) return Bad(arg, value, "a whole number from 1");
             (arg == "--cores" ? o.cores : o.memoryMb) = *count;
+        } else if (arg == "--size") {
+            const auto size = ReadSize(value);
+            if (!size) return Bad(arg, value, "a size in pixels, WxH, each from 64 to 16384");
+            o.windowWidth = size->first;
+            o.windowHeight = size->second;
+        } else if (arg == "--screenshot") {
+            const auto colon = value.find(':');
+            const auto at = colon == std::string_view::npos ? std::nullopt : ReadNumber(value.substr(0, colon));
+            if (!at || *at < 0 || colon + 1 == value.size())
+                return Bad(arg, value, "SECONDS:FILE, seconds from 0");
+            if (!o.screenshots.empty() && *at < o.screenshots.back().t)
+                return Bad(arg, value, "a time no earlier than the screenshot before it");
+            o.screenshots.push_back({*at, std::filesystem::path(value.substr(colon + 1))});
         } else if (arg == "--fill-rate") {
             const auto rate = ReadNumber(value);
             if (!rate || *rate < 0 || *rate > 1) return Bad(arg, value, "a number from 0 to 1");
