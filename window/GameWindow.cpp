@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Platform.h"
+#include "packages/ads/MobileAds.h"
 #include "window/AdPainter.h"
 #include "window/CanvasPainter.h"
 #include "window/GlCalls.h"
@@ -26,6 +27,8 @@ constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-B
 constexpr float kFontPixels = 40;  // the atlas's size; labels scale from it
 constexpr double kHold = 3600;     // seconds a held key's input lasts unless it changes
 constexpr float kStickDeadZone = 0.18f;
+constexpr float kPhoneDensity = 2.625f;   // pixels per density-independent unit
+constexpr float kPhoneShortSide = 1080;  // pixels
 
 float Key(const Uint8* keys, SDL_Scancode a, SDL_Scancode b) {
     return keys[a] || keys[b] ? 1.0f : 0.0f;
@@ -214,6 +217,9 @@ std::optional<double> GameWindow::BeginFrame(const Act& act) {
     if (engine_) {
         engine_->platform().screen.width = width_;
         engine_->platform().screen.height = height_;
+        // Banners keep the phone's size in density-independent units on a window of any size.
+        if (auto* sdk = engine_->FindSystem<packages::ads::MobileAds>())
+            sdk->screenDensity = kPhoneDensity * static_cast<float>(std::min(width_, height_)) / kPhoneShortSide;
     }
     const std::uint64_t counter = SDL_GetPerformanceCounter();
     const double delta = static_cast<double>(counter - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());

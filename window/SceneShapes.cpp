@@ -173,8 +173,8 @@ void CollectObject(SceneShapes& out, engine::GameObject& object, double realTime
     const auto* box = object.GetComponent<engine::BoxCollider>();
     const auto* car = object.GetComponent<packages::vehicle::VehicleController>();
     if (box && box->enabled()) {
-        if (box->isTrigger) {
-            // A trigger shows only when content gives it a material or it marks a checkpoint.
+        if (box->isTrigger && !material) {
+            // A bare trigger is a volume one drives into: seen through.
             Add(out.clearBoxes, PoseIn(t, box->center, box->size), material ? material->color : kTriggerDefault,
                 Vector3::Scale(box->size, t.lossyScale()));
         } else {
@@ -232,6 +232,11 @@ void CollectSceneShapes(SceneShapes& out, double realTime) {
         CollectObject(out, object, realTime, bestDepth);
         return true;
     });
+    // A scene without a camera (the menu's showroom) is seen from in front of its origin.
+    if (!out.camera) {
+        const Vector3 eye{-4.2f, 2.2f, -5.6f};
+        out.camera = ViewCamera{eye, Quaternion::LookRotation(Vector3{0, 0.4f, 0} - eye), 50, 0.3f, 200};
+    }
 }
 
 }  // namespace citydrive_window

@@ -38,7 +38,7 @@ struct SceneShapes {
     std::vector<ShapeInstance> cylinders;
     std::vector<ShapeInstance> clearBoxes;  // drawn after the solid ones, blended
     std::vector<ParticlePoint> particles;
-    std::optional<ViewCamera> camera;       // none when no camera is enabled
+    std::optional<ViewCamera> camera;
 
     void Clear();
 };
@@ -46,7 +46,7 @@ struct SceneShapes {
 // Reads every active object of the loaded scenes into `out`: colliders give shapes their size,
 // renderers and their materials their colour, cars their wheels and brake lights, line renderers
 // their beams, playing particle systems their points; the enabled camera of the highest depth
-// is the view. `realTime` (unscaled seconds) drives what blinks.
+// is the view, else a fixed view of the scene's origin. `realTime` (unscaled seconds) drives what blinks.
 void CollectSceneShapes(SceneShapes& out, double realTime);
 
 }  // namespace citydrive_window
