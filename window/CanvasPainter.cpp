@@ -29,6 +29,12 @@ engine::Color Tinted(engine::Color c, float by) {
     return {c.r * by, c.g * by, c.b * by, c.a};
 }
 
+bool IsWithin(const engine::GameObject& o, const engine::GameObject& ancestor) {
+    for (const engine::GameObject* p = o.parent(); p; p = p->parent())
+        if (p == &ancestor) return true;
+    return false;
+}
+
 bool HasOwnLabel(const engine::GameObject& o) {
     for (const auto& child : o.children())
         if (child->activeSelf() && child->GetComponent<engine::Text>()) return true;
@@ -82,8 +88,11 @@ std::string CanvasPainter::CaptionOf(const std::string& objectName) {
 
 void CanvasPainter::Paint(ImDrawList& list, const std::vector<engine::LaidOutElement>& layout,
                           const engine::GameObject* hovered, const engine::GameObject* pressed) {
+    captions_.clear();
     for (const engine::LaidOutElement& e : layout) {
         const engine::GameObject& o = *e.object;
+        // A control's caption goes over its own pictures but under whatever follows them.
+        while (!captions_.empty() && !IsWithin(o, *captions_.back().control)) PaintCaption(list);
         const engine::ScreenRect& r = e.rect;
         if (e.alpha <= 0.003f) continue;
         const auto* image = o.GetComponent<engine::Image>();
@@ -114,13 +123,7 @@ void CanvasPainter::Paint(ImDrawList& list, const std::vector<engine::LaidOutEle
                                        {min.x + box * 0.8f, min.y + box * 0.8f},
                                        ToImGui({0.3f, 0.9f, 0.4f, 1}, e.alpha), 2);
             }
-            if (!HasOwnLabel(o) && !text) {
-                caption_ = CaptionOf(o.name);
-                const float size = std::min(kCaptionSize * e.scale, r.height * 0.55f);
-                const ImVec2 extent = font_->CalcTextSizeA(size, r.width, 0, caption_.c_str());
-                list.AddText(font_, size, {r.x + (r.width - extent.x) * 0.5f, r.y + (r.height - extent.y) * 0.5f},
-                             ToImGui(engine::Color::white(), usable ? e.alpha : e.alpha * 0.6f), caption_.c_str());
-            }
+            if (!HasOwnLabel(o) && !text) captions_.push_back({&o, r, usable ? e.alpha : e.alpha * 0.6f, e.scale});
         } else if (image && image->enabled()) {
             FillImage(list, *image, r, ToImGui(image->color, e.alpha));
         }
@@ -136,6 +139,21 @@ void CanvasPainter::Paint(ImDrawList& list, const std::vector<engine::LaidOutEle
             list.AddText(font_, size, at, ToImGui(text->color, e.alpha), text->text.c_str(), nullptr, wrap);
         }
     }
+    while (!captions_.empty()) PaintCaption(list);
+}
+
+void CanvasPainter::PaintCaption(ImDrawList& list) {
+    const Caption c = captions_.back();
+    captions_.pop_back();
+    text_ = CaptionOf(c.control->name);
+    const engine::ScreenRect& r = c.rect;
+    float size = std::min(kCaptionSize * c.scale, r.height * 0.55f);
+    // A long name shrinks to fit its control rather than spill over its neighbours.
+    const float natural = font_->CalcTextSizeA(size, 1e9f, 0, text_.c_str()).x;
+    if (natural > r.width * 0.9f) size *= r.width * 0.9f / natural;
+    const ImVec2 extent = font_->CalcTextSizeA(size, 1e9f, 0, text_.c_str());
+    list.AddText(font_, size, {r.x + (r.width - extent.x) * 0.5f, r.y + (r.height - extent.y) * 0.5f},
+                 ToImGui(engine::Color::white(), c.alpha), text_.c_str());
 }
 
 }  // namespace citydrive_window

@@ -28,8 +28,17 @@ public:
     static std::string CaptionOf(const std::string& objectName);
 
 private:
+    struct Caption {
+        const engine::GameObject* control;
+        engine::ScreenRect rect;
+        float alpha;
+        float scale;
+    };
+    void PaintCaption(ImDrawList& list);
+
     ImFont* font_;
-    std::string caption_;  // reused
+    std::vector<Caption> captions_;  // controls whose children are being painted; reused
+    std::string text_;               // reused
 };
 
 }  // namespace citydrive_window
