@@ -41,6 +41,7 @@ constexpr std::string_view kUsage =
     "  --portrait          the window upright: its longer side vertical\n"
     "  --fullscreen        the window fills the screen\n"
     "  --screenshot S:FILE the window saves its frame at S seconds as the PNG file FILE\n"
+    "  --click S:X,Y       the window gets a left click at pixel X,Y at S seconds\n"
     "  --help              show this text\n";
 
 std::string Quoted(std::string_view text) {
@@ -91,6 +92,27 @@ std::optional<std::pair<int, int>> ReadSize(std::string_view text) {
     return std::pair{*width, *height};
 }
 
+// "2.5:shot.png"
+std::optional<AppOptions::Screenshot> ReadScreenshot(std::string_view text) {
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos || colon + 1 == text.size()) return std::nullopt;
+    const auto at = ReadNumber(text.substr(0, colon));
+    if (!at || *at < 0) return std::nullopt;
+    return AppOptions::Screenshot{*at, std::filesystem::path(text.substr(colon + 1))};
+}
+
+// "1.5:810,440"
+std::optional<AppOptions::Click> ReadClick(std::string_view text) {
+    const auto colon = text.find(':');
+    const auto comma = text.find(',');
+    if (colon == std::string_view::npos || comma == std::string_view::npos || comma < colon) return std::nullopt;
+    const auto at = ReadNumber(text.substr(0, colon));
+    const auto x = ReadNumber(text.substr(colon + 1, comma - colon - 1));
+    const auto y = ReadNumber(text.substr(comma + 1));
+    if (!at || !x || !y || *at < 0 || *x < 0 || *y < 0) return std::nullopt;
+    return AppOptions::Click{*at, static_cast<float>(*x), static_cast<float>(*y)};
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> DefaultSaveFolder(const char* xdgDataHome, const char* home) {
@@ -138,7 +160,7 @@ std::variant<AppOptions, OptionsError> ParseOptions(const std::vector<std::strin
         static constexpr std::string_view kWithValue[] = {
             "--content", "--save",      "--seed",  "--seconds",   "--missions", "--network", "--culture",
             "--clock",   "--memory-mb", "--cores", "--fill-rate", "--script",   "--record",  "--size",
-            "--screenshot"};
+            "--screenshot", "--click"};
         bool known = false;
         for (std::string_view name : kWithValue) known = known || arg == name;
         if (!known) return OptionsError{"citydrive: unknown option " + Quoted(arg) + " (see --help)"};
@@ -193,13 +215,17 @@ std::variant<AppOptions, OptionsError> ParseOptions(const std::vector<std::strin
             o.windowWidth = size->first;
             o.windowHeight = size->second;
         } else if (arg == "--screenshot") {
-            const auto colon = value.find(':');
-            const auto at = colon == std::string_view::npos ? std::nullopt : ReadNumber(value.substr(0, colon));
-            if (!at || *at < 0 || colon + 1 == value.size())
-                return Bad(arg, value, "SECONDS:FILE, seconds from 0");
-            if (!o.screenshots.empty() && *at < o.screenshots.back().t)
+            const auto shot = ReadScreenshot(value);
+            if (!shot) return Bad(arg, value, "SECONDS:FILE, seconds from 0");
+            if (!o.screenshots.empty() && shot->t < o.screenshots.back().t)
                 return Bad(arg, value, "a time no earlier than the screenshot before it");
-            o.screenshots.push_back({*at, std::filesystem::path(value.substr(colon + 1))});
+            o.screenshots.push_back(*shot);
+        } else if (arg == "--click") {
+            const auto click = ReadClick(value);
+            if (!click) return Bad(arg, value, "SECONDS:X,Y, each from 0");
+            if (!o.clicks.empty() && click->t < o.clicks.back().t)
+                return Bad(arg, value, "a time no earlier than the click before it");
+            o.clicks.push_back(*click);
         } else if (arg == "--fill-rate") {
             const auto rate = ReadNumber(value);
             if (!rate || *rate < 0 || *rate > 1) return Bad(arg, value, "a number from 0 to 1");

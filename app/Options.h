@@ -45,6 +45,11 @@ struct AppOptions {
         std::filesystem::path file;
     };
     std::vector<Screenshot> screenshots;  // taken by the window, in time order
+    struct Click {
+        double t = 0;      // wall seconds since the window's first frame
+        float x = 0, y = 0;  // pixels from the window's top-left corner
+    };
+    std::vector<Click> clicks;  // given to the window as mouse events, in time order
 
     static constexpr double kScriptSeconds = 150;      // a script alone, without --seconds or --missions
     static constexpr double kMissionTimeLimit = 3600;  // the safety limit of a run played to a goal

@@ -167,8 +167,33 @@ void GameWindow::HandleKeys(const Act& act) {
     driving_ = !idle;
 }
 
+void GameWindow::PushDueClicks() {
+    const double t = engine_ ? engine_->time().realtime : 0;
+    for (; nextClick_ < options_.clicks.size() && options_.clicks[nextClick_].t <= t; ++nextClick_) {
+        const auto& click = options_.clicks[nextClick_];
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = SDL_GetWindowID(window_);
+        event.motion.x = static_cast<Sint32>(click.x);
+        event.motion.y = static_cast<Sint32>(click.y);
+        SDL_PushEvent(&event);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            event = {};
+            event.type = type;
+            event.button.windowID = SDL_GetWindowID(window_);
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = 1;
+            event.button.x = static_cast<Sint32>(click.x);
+            event.button.y = static_cast<Sint32>(click.y);
+            SDL_PushEvent(&event);
+        }
+    }
+}
+
 std::optional<double> GameWindow::BeginFrame(const Act& act) {
     ImGuiIO& io = ImGui::GetIO();
+    PushDueClicks();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);

@@ -49,6 +49,8 @@ private:
     void HandleKeys(const Act& act);
     void PressFirstActive(const Act& act, std::initializer_list<const char*> names);
     void TakeScreenshots();
+    // The clicks the options asked for, as mouse events through SDL's queue.
+    void PushDueClicks();
 
     citydrive_app::AppOptions options_;
     SDL_Window* window_ = nullptr;
@@ -78,6 +80,7 @@ private:
     packages::vehicle::VehicleInputs lastDrive_;
     bool driving_ = false;
     std::size_t nextScreenshot_ = 0;
+    std::size_t nextClick_ = 0;
 };
 
 }  // namespace citydrive_window

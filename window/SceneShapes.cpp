@@ -123,7 +123,7 @@ void AddLine(SceneShapes& out, const engine::LineRenderer& line) {
         const Vector3 up = std::abs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up();
         const Vector3 scale{width, width, length};
         const Mat4 model = Mat4::Pose((a + b) * 0.5f, Quaternion::LookRotation(dir, up), scale);
-        Add(color.a < 1 ? out.clearBoxes : out.boxes, model, color, scale);
+        (color.a < 1 ? out.clearBoxes : out.boxes).push_back({model, color, scale, -1, true});
     }
 }
 

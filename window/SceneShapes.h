@@ -16,6 +16,7 @@ struct ShapeInstance {
     engine::Color color;
     engine::Vector3 scale{1, 1, 1};  // the scale inside `model`, for the normals
     float stripeOffset = -1;         // scrolling arrow stripes at this offset; below 0 none
+    bool glows = false;              // unlit: beams light themselves
 };
 
 struct ParticlePoint {

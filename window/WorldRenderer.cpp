@@ -56,7 +56,7 @@ void main() {
         float band = fract(local.x * 0.5 - abs(local.z) * 0.5 - stripes);
         base = band < 0.5 ? vec3(1.0, 0.85, 0.1) : base * 0.4;
     }
-    vec3 lit = base * (0.38 + 0.72 * diffuse);
+    vec3 lit = stripes < -1.5 ? base : base * (0.38 + 0.72 * diffuse);
     float fog = clamp((distance - 120.0) / 380.0, 0.0, 0.65);
     fragment = vec4(mix(lit, vec3(0.62, 0.76, 0.90), fog), shade.a);
 }
@@ -80,7 +80,9 @@ out vec4 fragment;
 void main() { fragment = shade; }
 )";
 
-constexpr int kInstanceFloats = 24;  // model (16), colour (4), scale and stripes (4)
+constexpr int kInstanceFloats = 24;  // model (16), colour (4), scale and look (4)
+constexpr float kLit = -1;
+constexpr float kGlows = -2;
 
 void Face(std::vector<float>& v, const float n[3], const float corners[4][3]) {
     static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
@@ -203,8 +205,10 @@ void WorldRenderer::DrawInstances(const Mesh& mesh, const std::vector<ShapeInsta
     staging_.clear();
     for (const ShapeInstance& s : instances) {
         staging_.insert(staging_.end(), s.model.m.begin(), s.model.m.end());
+        // The last value carries the stripes' offset, or below 0 how the shape is lit.
+        const float look = s.glows ? kGlows : (s.stripeOffset >= 0 ? s.stripeOffset : kLit);
         staging_.insert(staging_.end(), {s.color.r, s.color.g, s.color.b, s.color.a, s.scale.x, s.scale.y,
-                                         s.scale.z, s.stripeOffset});
+                                         s.scale.z, look});
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)), staging_.data(),
