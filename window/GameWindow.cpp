@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Platform.h"
+#include "engine/scene/SceneManager.h"
 #include "packages/ads/MobileAds.h"
 #include "window/AdPainter.h"
 #include "window/CanvasPainter.h"
@@ -112,9 +113,21 @@ void GameWindow::Attach(engine::Engine& engine) {
     engine.platform().screen.width = width_;
     engine.platform().screen.height = height_;
     lastCounter_ = SDL_GetPerformanceCounter();
+    lastPresent_ = lastCounter_;
 }
 
 void GameWindow::Detach() {
+    // What the window cost in each scene, for the frame-rate benchmark: frames per wall second,
+    // and each frame's game step beside its drawing.
+    for (const SceneCost& c : costs_) {
+        if (c.frames == 0) continue;
+        std::printf("Window frames in %s: %lld in %.1f s (%.1f per second); game %.2f ms, drawing %.2f ms a frame\n",
+                    c.scene.c_str(), static_cast<long long>(c.frames), c.wallSeconds,
+                    c.frames / std::max(c.wallSeconds, 1e-9), 1000 * c.gameSeconds / c.frames,
+                    1000 * c.drawSeconds / c.frames);
+    }
+    std::fflush(stdout);
+    costs_.clear();
     engine_ = nullptr;
 }
 
@@ -257,7 +270,7 @@ void GameWindow::Present() {
     const std::uint64_t drawStart = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     gameSeconds_ = static_cast<double>(drawStart - frameStart_) / frequency;
-    const double realTime = engine_ ? engine_->time().realtime : now_;
+    const double realTime = engine_->time().realtime;
 
     CollectSceneShapes(shapes_, realTime);
     world_->Draw(shapes_, width_, height_);
@@ -272,15 +285,23 @@ void GameWindow::Present() {
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
-    now_ += static_cast<double>(drawStart - lastCounter_) / frequency;
     TakeScreenshots();
     SDL_GL_SwapWindow(window_);
     drawSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - drawStart) / frequency;
+    const std::string& scene = engine_->scenes().activeScene().name();
+    if (costs_.empty() || costs_.back().scene != scene) costs_.push_back({scene});
+    SceneCost& cost = costs_.back();
+    ++cost.frames;
+    cost.gameSeconds += gameSeconds_;
+    cost.drawSeconds += drawSeconds_;
+    const std::uint64_t end = SDL_GetPerformanceCounter();
+    cost.wallSeconds += static_cast<double>(end - lastPresent_) / frequency;
+    lastPresent_ = end;
 }
 
 void GameWindow::TakeScreenshots() {
     const auto& shots = options_.screenshots;
-    const double t = engine_ ? engine_->time().realtime : now_;
+    const double t = engine_->time().realtime;
     while (nextScreenshot_ < shots.size() && shots[nextScreenshot_].t <= t) {
         Picture picture;
         picture.width = width_;

@@ -68,10 +68,19 @@ private:
     int width_ = 0;   // drawable pixels
     int height_ = 0;  // drawable pixels
     std::uint64_t lastCounter_ = 0;
-    double now_ = 0;  // wall seconds since the first frame
+    std::uint64_t lastPresent_ = 0;
     std::uint64_t frameStart_ = 0;
     double gameSeconds_ = 0;
     double drawSeconds_ = 0;
+    // Wall seconds per scene, in the order the scenes ran.
+    struct SceneCost {
+        std::string scene;
+        std::int64_t frames = 0;
+        double wallSeconds = 0;
+        double gameSeconds = 0;
+        double drawSeconds = 0;
+    };
+    std::vector<SceneCost> costs_;
 
     float mouseX_ = -1, mouseY_ = -1;
     engine::Ref<engine::GameObject> pressed_;
