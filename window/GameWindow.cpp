@@ -16,6 +16,7 @@
 #include "packages/ads/MobileAds.h"
 #include "window/AdPainter.h"
 #include "window/CanvasPainter.h"
+#include "window/DevOverlay.h"
 #include "window/GlCalls.h"
 #include "window/PngFile.h"
 #include "window/WorldRenderer.h"
@@ -104,6 +105,7 @@ bool GameWindow::Open(std::string& why) {
     world_ = std::make_unique<WorldRenderer>();
     canvas_ = std::make_unique<CanvasPainter>(font_);
     ads_ = std::make_unique<AdPainter>(font_);
+    overlay_ = std::make_unique<DevOverlay>();
     SDL_GL_GetDrawableSize(window_, &width_, &height_);
     return true;
 }
@@ -282,6 +284,7 @@ void GameWindow::Present() {
     const engine::GameObject* hovered = engine::ControlAt(layout_, {mouseX_, mouseY_});
     canvas_->Paint(*ImGui::GetBackgroundDrawList(), layout_, hovered, pressed_.get());
     adClose_ = ads_->Paint(*ImGui::GetForegroundDrawList(), width_, height_);
+    if (overlayShown_) overlay_->Draw(*engine_, gameSeconds_, drawSeconds_);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 

@@ -21,6 +21,7 @@ namespace citydrive_window {
 
 class AdPainter;
 class CanvasPainter;
+class DevOverlay;
 class WorldRenderer;
 
 // The desktop front end: an SDL2 window with an OpenGL 3.3 core context. Frames run on the wall
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<WorldRenderer> world_;
     std::unique_ptr<CanvasPainter> canvas_;
     std::unique_ptr<AdPainter> ads_;
+    std::unique_ptr<DevOverlay> overlay_;
     ImFont* font_ = nullptr;
     SceneShapes shapes_;
     std::vector<engine::LaidOutElement> layout_;
