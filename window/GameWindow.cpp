@@ -19,6 +19,7 @@
 #include "window/DevOverlay.h"
 #include "window/GlCalls.h"
 #include "window/PngFile.h"
+#include "window/TouchControls.h"
 #include "window/WorldRenderer.h"
 
 namespace citydrive_window {
@@ -106,6 +107,7 @@ bool GameWindow::Open(std::string& why) {
     canvas_ = std::make_unique<CanvasPainter>(font_);
     ads_ = std::make_unique<AdPainter>(font_);
     overlay_ = std::make_unique<DevOverlay>();
+    touch_ = std::make_unique<TouchControls>(font_);
     SDL_GL_GetDrawableSize(window_, &width_, &height_);
     return true;
 }
@@ -233,7 +235,8 @@ std::optional<double> GameWindow::BeginFrame(const Act& act) {
             mouseX_ = static_cast<float>(event.button.x);
             mouseY_ = static_cast<float>(event.button.y);
             pressedAdClose_ = adClose_ && adClose_->Contains({mouseX_, mouseY_});
-            pressed_ = adClose_ ? nullptr : engine::ControlAt(layout_, {mouseX_, mouseY_});
+            const bool onPad = !adClose_ && touch_->Press({mouseX_, mouseY_});
+            pressed_ = adClose_ || onPad ? nullptr : engine::ControlAt(layout_, {mouseX_, mouseY_});
         }
         if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) {
             const engine::Vector2 at{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
@@ -250,6 +253,7 @@ std::optional<double> GameWindow::BeginFrame(const Act& act) {
             }
             pressed_ = nullptr;
             pressedAdClose_ = false;
+            touch_->ReleaseAll();
         }
     }
     if (!io.WantCaptureKeyboard || !overlayShown_) HandleKeys(act);
@@ -283,6 +287,7 @@ void GameWindow::Present() {
     ImGui::NewFrame();
     const engine::GameObject* hovered = engine::ControlAt(layout_, {mouseX_, mouseY_});
     canvas_->Paint(*ImGui::GetBackgroundDrawList(), layout_, hovered, pressed_.get());
+    touch_->Paint(*ImGui::GetBackgroundDrawList(), width_, height_);
     adClose_ = ads_->Paint(*ImGui::GetForegroundDrawList(), width_, height_);
     if (overlayShown_) overlay_->Draw(*engine_, gameSeconds_, drawSeconds_);
     ImGui::Render();

@@ -22,6 +22,7 @@ namespace citydrive_window {
 class AdPainter;
 class CanvasPainter;
 class DevOverlay;
+class TouchControls;
 class WorldRenderer;
 
 // The desktop front end: an SDL2 window with an OpenGL 3.3 core context. Frames run on the wall
@@ -62,6 +63,7 @@ private:
     std::unique_ptr<CanvasPainter> canvas_;
     std::unique_ptr<AdPainter> ads_;
     std::unique_ptr<DevOverlay> overlay_;
+    std::unique_ptr<TouchControls> touch_;
     ImFont* font_ = nullptr;
     SceneShapes shapes_;
     std::vector<engine::LaidOutElement> layout_;
