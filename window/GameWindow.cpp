@@ -19,6 +19,7 @@
 #include "window/DevOverlay.h"
 #include "window/GlCalls.h"
 #include "window/PngFile.h"
+#include "window/SoundOutput.h"
 #include "window/TouchControls.h"
 #include "window/WorldRenderer.h"
 
@@ -52,6 +53,9 @@ GameWindow::GameWindow(const citydrive_app::AppOptions& options) : options_(opti
 
 GameWindow::~GameWindow() {
     Detach();
+    // What holds OpenGL objects or the audio device goes before the context and SDL do.
+    sound_.reset();
+    world_.reset();
     if (imgui_) {
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
@@ -108,6 +112,7 @@ bool GameWindow::Open(std::string& why) {
     ads_ = std::make_unique<AdPainter>(font_);
     overlay_ = std::make_unique<DevOverlay>();
     touch_ = std::make_unique<TouchControls>(font_);
+    sound_ = std::make_unique<SoundOutput>();
     SDL_GL_GetDrawableSize(window_, &width_, &height_);
     return true;
 }
@@ -278,6 +283,7 @@ void GameWindow::Present() {
     gameSeconds_ = static_cast<double>(drawStart - frameStart_) / frequency;
     const double realTime = engine_->time().realtime;
 
+    sound_->Mix(*engine_);
     CollectSceneShapes(shapes_, realTime);
     world_->Draw(shapes_, width_, height_);
     layout_ = engine::LayOutInterface(width_, height_);

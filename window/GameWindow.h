@@ -22,6 +22,7 @@ namespace citydrive_window {
 class AdPainter;
 class CanvasPainter;
 class DevOverlay;
+class SoundOutput;
 class TouchControls;
 class WorldRenderer;
 
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<AdPainter> ads_;
     std::unique_ptr<DevOverlay> overlay_;
     std::unique_ptr<TouchControls> touch_;
+    std::unique_ptr<SoundOutput> sound_;
     ImFont* font_ = nullptr;
     SceneShapes shapes_;
     std::vector<engine::LaidOutElement> layout_;
