@@ -105,7 +105,8 @@ std::optional<AppOptions::Screenshot> ReadScreenshot(std::string_view text) {
 std::optional<AppOptions::Click> ReadClick(std::string_view text) {
     const auto colon = text.find(':');
     const auto comma = text.find(',');
-    if (colon == std::string_view::npos || comma == std::string_view::npos || comma < colon) return std::nullopt;
+    if (colon == std::string_view::npos || comma == std::string_view::npos || comma < colon)
+        return std::nullopt;
     const auto at = ReadNumber(text.substr(0, colon));
     const auto x = ReadNumber(text.substr(colon + 1, comma - colon - 1));
     const auto y = ReadNumber(text.substr(comma + 1));
@@ -158,9 +159,9 @@ std::variant<AppOptions, OptionsError> ParseOptions(const std::vector<std::strin
             continue;
         }
         static constexpr std::string_view kWithValue[] = {
-            "--content", "--save",      "--seed",  "--seconds",   "--missions", "--network", "--culture",
-            "--clock",   "--memory-mb", "--cores", "--fill-rate", "--script",   "--record",  "--size",
-            "--screenshot", "--click"};
+            "--content", "--save",  "--seed",       "--seconds", "--missions",  "--network",
+            "--culture", "--clock", "--memory-mb",  "--cores",   "--fill-rate", "--script",
+            "--record",  "--size",  "--screenshot", "--click"};
         bool known = false;
         for (std::string_view name : kWithValue) known = known || arg == name;
         if (!known) return OptionsError{"citydrive: unknown option " + Quoted(arg) + " (see --help)"};

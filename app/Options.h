@@ -35,10 +35,10 @@ struct AppOptions {
     bool printStore = false;
     bool autopilot = false;  // also play by the autopilot alongside a script
     bool help = false;
-    bool window = false;      // play in a desktop window on the wall clock instead of headless
-    int windowWidth = 1280;   // pixels, landscape unless --portrait
-    int windowHeight = 720;   // pixels
-    bool portrait = false;    // the size's longer side upright
+    bool window = false;     // play in a desktop window on the wall clock instead of headless
+    int windowWidth = 1280;  // pixels, landscape unless --portrait
+    int windowHeight = 720;  // pixels
+    bool portrait = false;   // the size's longer side upright
     bool fullscreen = false;
     struct Screenshot {
         double t = 0;  // wall seconds since the window's first frame
@@ -46,7 +46,7 @@ struct AppOptions {
     };
     std::vector<Screenshot> screenshots;  // taken by the window, in time order
     struct Click {
-        double t = 0;      // wall seconds since the window's first frame
+        double t = 0;        // wall seconds since the window's first frame
         float x = 0, y = 0;  // pixels from the window's top-left corner
     };
     std::vector<Click> clicks;  // given to the window as mouse events, in time order

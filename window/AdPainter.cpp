@@ -24,22 +24,37 @@ engine::ScreenRect BannerRect(const packages::ads::BannerView& banner, float den
     const float h = std::min(static_cast<float>(height), size.height * density);
     float x = (width - w) * 0.5f, y = 0;
     switch (banner.position()) {
-        case BannerPosition::Top: break;
-        case BannerPosition::Bottom: y = height - h; break;
-        case BannerPosition::TopLeft: x = 0; break;
-        case BannerPosition::TopRight: x = width - w; break;
-        case BannerPosition::BottomLeft: x = 0, y = height - h; break;
-        case BannerPosition::BottomRight: x = width - w, y = height - h; break;
+        case BannerPosition::Top:
+            break;
+        case BannerPosition::Bottom:
+            y = height - h;
+            break;
+        case BannerPosition::TopLeft:
+            x = 0;
+            break;
+        case BannerPosition::TopRight:
+            x = width - w;
+            break;
+        case BannerPosition::BottomLeft:
+            x = 0, y = height - h;
+            break;
+        case BannerPosition::BottomRight:
+            x = width - w, y = height - h;
+            break;
     }
     return {x, y, w, h};
 }
 
 const char* FormatTitle(AdFormat format) {
     switch (format) {
-        case AdFormat::Interstitial: return "Interstitial ad";
-        case AdFormat::Rewarded: return "Rewarded video";
-        case AdFormat::AppOpen: return "App-open ad";
-        default: return "Ad";
+        case AdFormat::Interstitial:
+            return "Interstitial ad";
+        case AdFormat::Rewarded:
+            return "Rewarded video";
+        case AdFormat::AppOpen:
+            return "App-open ad";
+        default:
+            return "Ad";
     }
 }
 

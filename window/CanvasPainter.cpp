@@ -75,7 +75,8 @@ std::string CanvasPainter::CaptionOf(const std::string& objectName) {
     std::string out;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
-        const bool wordStart = i > 0 && std::isupper(c) && std::islower(static_cast<unsigned char>(name[i - 1]));
+        const bool wordStart =
+            i > 0 && std::isupper(c) && std::islower(static_cast<unsigned char>(name[i - 1]));
         if (name[i] == '_') {
             out += ' ';
             continue;
@@ -105,10 +106,14 @@ void CanvasPainter::Paint(ImDrawList& list, const std::vector<engine::LaidOutEle
         if (control) {
             const bool usable = control->IsInteractable();
             float tint = 1;
-            if (!usable) tint = 0.55f;
-            else if (&o == pressed) tint = 0.75f;
-            else if (&o == hovered) tint = 1.15f;
-            engine::Color face = image && image->enabled() ? image->color : (toggle ? kToggleFace : kButtonFace);
+            if (!usable)
+                tint = 0.55f;
+            else if (&o == pressed)
+                tint = 0.75f;
+            else if (&o == hovered)
+                tint = 1.15f;
+            engine::Color face =
+                image && image->enabled() ? image->color : (toggle ? kToggleFace : kButtonFace);
             face = Tinted(face, tint);
             const float rounding = std::min(r.height * 0.3f, 14.0f * e.scale);
             list.AddRectFilled({r.x, r.y}, {r.x + r.width, r.y + r.height}, ToImGui(face, e.alpha), rounding);
@@ -117,13 +122,15 @@ void CanvasPainter::Paint(ImDrawList& list, const std::vector<engine::LaidOutEle
             if (toggle) {
                 const float box = r.height * 0.5f;
                 const ImVec2 min{r.x + r.height * 0.25f, r.y + r.height * 0.25f};
-                list.AddRect(min, {min.x + box, min.y + box}, ToImGui(engine::Color::white(), e.alpha), 3, 0, 2);
+                list.AddRect(min, {min.x + box, min.y + box}, ToImGui(engine::Color::white(), e.alpha), 3, 0,
+                             2);
                 if (toggle->isOn())
                     list.AddRectFilled({min.x + box * 0.2f, min.y + box * 0.2f},
                                        {min.x + box * 0.8f, min.y + box * 0.8f},
                                        ToImGui({0.3f, 0.9f, 0.4f, 1}, e.alpha), 2);
             }
-            if (!HasOwnLabel(o) && !text) captions_.push_back({&o, r, usable ? e.alpha : e.alpha * 0.6f, e.scale});
+            if (!HasOwnLabel(o) && !text)
+                captions_.push_back({&o, r, usable ? e.alpha : e.alpha * 0.6f, e.scale});
         } else if (image && image->enabled()) {
             FillImage(list, *image, r, ToImGui(image->color, e.alpha));
         }
@@ -132,10 +139,12 @@ void CanvasPainter::Paint(ImDrawList& list, const std::vector<engine::LaidOutEle
             const float size = std::max(4.0f, text->fontSize * e.scale);
             const float wrap = std::max(r.width, size);
             const ImVec2 extent = font_->CalcTextSizeA(size, 1e9f, wrap, text->text.c_str());
-            const ImVec2 at{r.x + std::max(0.0f, (r.width - extent.x) * 0.5f), r.y + (r.height - extent.y) * 0.5f};
+            const ImVec2 at{r.x + std::max(0.0f, (r.width - extent.x) * 0.5f),
+                            r.y + (r.height - extent.y) * 0.5f};
             // A dark edge keeps light labels readable over the bright world.
             list.AddText(font_, size, {at.x + 1.5f * e.scale, at.y + 1.5f * e.scale},
-                         ToImGui({0, 0, 0, text->color.a * 0.6f}, e.alpha), text->text.c_str(), nullptr, wrap);
+                         ToImGui({0, 0, 0, text->color.a * 0.6f}, e.alpha), text->text.c_str(), nullptr,
+                         wrap);
             list.AddText(font_, size, at, ToImGui(text->color, e.alpha), text->text.c_str(), nullptr, wrap);
         }
     }

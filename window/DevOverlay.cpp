@@ -18,7 +18,8 @@ constexpr double kRefreshSeconds = 0.5;  // real seconds between dumps: they are
 constexpr std::size_t kEvents = 12;
 
 using packages::ads::AdFormat;
-constexpr AdFormat kFormats[] = {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner, AdFormat::AppOpen};
+constexpr AdFormat kFormats[] = {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner,
+                                 AdFormat::AppOpen};
 
 // A member of a dump, or nothing to go through.
 const nlohmann::json& Member(const nlohmann::json& j, const char* key) {
@@ -84,7 +85,8 @@ void DevOverlay::Draw(engine::Engine& engine, double gameSeconds, double drawSec
     if (refreshedAt_ < 0 || now - refreshedAt_ >= kRefreshSeconds || now < refreshedAt_) {
         refreshedAt_ = now;
         scenes_ = engine::DumpState();
-        if (const auto& file = engine.platform().settings.file()) store_ = citydrive_app::ReadSavedStore(*file);
+        if (const auto& file = engine.platform().settings.file())
+            store_ = citydrive_app::ReadSavedStore(*file);
     }
 
     ImGui::SetNextWindowPos({10, 10}, ImGuiCond_FirstUseEver);
@@ -100,8 +102,7 @@ void DevOverlay::Draw(engine::Engine& engine, double gameSeconds, double drawSec
             const std::string name = scene.value("name", std::string("?"));
             ImGui::PushID(++id);
             if (ImGui::TreeNode(name.c_str())) {
-                for (const nlohmann::json& object : Member(scene, "objects"))
-                    ObjectTree(object, id);
+                for (const nlohmann::json& object : Member(scene, "objects")) ObjectTree(object, id);
                 ImGui::TreePop();
             }
             ImGui::PopID();
@@ -110,16 +111,19 @@ void DevOverlay::Draw(engine::Engine& engine, double gameSeconds, double drawSec
     if (ImGui::CollapsingHeader("Saved store")) ImGui::TextUnformatted(store_.dump(2).c_str());
     if (ImGui::CollapsingHeader("Ad network", ImGuiTreeNodeFlags_DefaultOpen)) {
         if (const auto* network = engine.FindSystem<packages::ads::SimulatedAdNetwork>()) {
-            ImGui::Text("reachable: %s, fill rate %.2f, pending events %zu", network->IsReachable() ? "yes" : "no",
-                        network->config().fillRate, network->pendingEvents());
+            ImGui::Text("reachable: %s, fill rate %.2f, pending events %zu",
+                        network->IsReachable() ? "yes" : "no", network->config().fillRate,
+                        network->pendingEvents());
             const auto showing = network->showingFormat();
-            ImGui::Text("on screen: %s", showing ? std::string(packages::ads::AdFormatName(*showing)).c_str() : "none");
+            ImGui::Text("on screen: %s",
+                        showing ? std::string(packages::ads::AdFormatName(*showing)).c_str() : "none");
             for (AdFormat format : kFormats)
                 ImGui::Text("  %s shown: %d", std::string(packages::ads::AdFormatName(format)).c_str(),
                             network->shownCount(format));
         }
         if (const auto* sdk = engine.FindSystem<packages::ads::MobileAds>())
-            for (const auto& banner : sdk->BannersOnScreen()) ImGui::Text("  banner %s", banner->adUnitId().c_str());
+            for (const auto& banner : sdk->BannersOnScreen())
+                ImGui::Text("  banner %s", banner->adUnitId().c_str());
         ImGui::Separator();
         for (const std::string& line : events_) ImGui::TextUnformatted(line.c_str());
     }

@@ -31,7 +31,7 @@ constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-B
 constexpr float kFontPixels = 40;  // the atlas's size; labels scale from it
 constexpr double kHold = 3600;     // seconds a held key's input lasts unless it changes
 constexpr float kStickDeadZone = 0.18f;
-constexpr float kPhoneDensity = 2.625f;   // pixels per density-independent unit
+constexpr float kPhoneDensity = 2.625f;  // pixels per density-independent unit
 constexpr float kPhoneShortSide = 1080;  // pixels
 
 float Key(const Uint8* keys, SDL_Scancode a, SDL_Scancode b) {
@@ -44,7 +44,8 @@ float Stick(SDL_GameController* pad, SDL_GameControllerAxis axis) {
 }
 
 bool SameInputs(const packages::vehicle::VehicleInputs& a, const packages::vehicle::VehicleInputs& b) {
-    return a.throttle == b.throttle && a.brake == b.brake && a.handbrake == b.handbrake && a.steering == b.steering;
+    return a.throttle == b.throttle && a.brake == b.brake && a.handbrake == b.handbrake &&
+           a.steering == b.steering;
 }
 
 }  // namespace
@@ -79,7 +80,8 @@ bool GameWindow::Open(std::string& why) {
     const auto [width, height] = options_.WindowSize();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("citydrive", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    window_ =
+        SDL_CreateWindow("citydrive", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window_) {
         why = std::string("the window cannot open: ") + SDL_GetError();
         return false;
@@ -130,10 +132,11 @@ void GameWindow::Detach() {
     // and each frame's game step beside its drawing.
     for (const SceneCost& c : costs_) {
         if (c.frames == 0) continue;
-        std::printf("Window frames in %s: %lld in %.1f s (%.1f per second); game %.2f ms, drawing %.2f ms a frame\n",
-                    c.scene.c_str(), static_cast<long long>(c.frames), c.wallSeconds,
-                    c.frames / std::max(c.wallSeconds, 1e-9), 1000 * c.gameSeconds / c.frames,
-                    1000 * c.drawSeconds / c.frames);
+        std::printf(
+            "Window frames in %s: %lld in %.1f s (%.1f per second); game %.2f ms, drawing %.2f ms a frame\n",
+            c.scene.c_str(), static_cast<long long>(c.frames), c.wallSeconds,
+            c.frames / std::max(c.wallSeconds, 1e-9), 1000 * c.gameSeconds / c.frames,
+            1000 * c.drawSeconds / c.frames);
     }
     std::fflush(stdout);
     costs_.clear();
@@ -156,7 +159,8 @@ void GameWindow::HandleKeys(const Act& act) {
     packages::vehicle::VehicleInputs drive;
     drive.throttle = Key(keys, SDL_SCANCODE_W, SDL_SCANCODE_UP);
     drive.brake = Key(keys, SDL_SCANCODE_S, SDL_SCANCODE_DOWN);
-    drive.steering = Key(keys, SDL_SCANCODE_D, SDL_SCANCODE_RIGHT) - Key(keys, SDL_SCANCODE_A, SDL_SCANCODE_LEFT);
+    drive.steering =
+        Key(keys, SDL_SCANCODE_D, SDL_SCANCODE_RIGHT) - Key(keys, SDL_SCANCODE_A, SDL_SCANCODE_LEFT);
     drive.handbrake = keys[SDL_SCANCODE_SPACE] ? 1.0f : 0.0f;
     bool run = keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT];
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
@@ -225,11 +229,18 @@ std::optional<double> GameWindow::BeginFrame(const Act& act) {
         const bool overlayMouse = overlayShown_ && io.WantCaptureMouse;
         if (event.type == SDL_KEYDOWN && !event.key.repeat) {
             switch (event.key.keysym.scancode) {
-                case SDL_SCANCODE_F1: overlayShown_ = !overlayShown_; break;
-                case SDL_SCANCODE_ESCAPE: PressFirstActive(act, {"PauseButton", "FootPauseButton", "ResumeButton"}); break;
+                case SDL_SCANCODE_F1:
+                    overlayShown_ = !overlayShown_;
+                    break;
+                case SDL_SCANCODE_ESCAPE:
+                    PressFirstActive(act, {"PauseButton", "FootPauseButton", "ResumeButton"});
+                    break;
                 case SDL_SCANCODE_E:
-                case SDL_SCANCODE_RETURN: PressFirstActive(act, {"EnterCarButton", "ExitCarButton"}); break;
-                default: break;
+                case SDL_SCANCODE_RETURN:
+                    PressFirstActive(act, {"EnterCarButton", "ExitCarButton"});
+                    break;
+                default:
+                    break;
             }
         }
         if (event.type == SDL_MOUSEMOTION) {
@@ -268,10 +279,12 @@ std::optional<double> GameWindow::BeginFrame(const Act& act) {
         engine_->platform().screen.height = height_;
         // Banners keep the phone's size in density-independent units on a window of any size.
         if (auto* sdk = engine_->FindSystem<packages::ads::MobileAds>())
-            sdk->screenDensity = kPhoneDensity * static_cast<float>(std::min(width_, height_)) / kPhoneShortSide;
+            sdk->screenDensity =
+                kPhoneDensity * static_cast<float>(std::min(width_, height_)) / kPhoneShortSide;
     }
     const std::uint64_t counter = SDL_GetPerformanceCounter();
-    const double delta = static_cast<double>(counter - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    const double delta =
+        static_cast<double>(counter - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
     lastCounter_ = counter;
     frameStart_ = counter;
     return std::max(delta, 0.0);
@@ -331,7 +344,8 @@ void GameWindow::TakeScreenshots() {
                              picture.rgba.begin() + (height_ - 1 - y) * row);
         for (std::size_t i = 3; i < picture.rgba.size(); i += 4) picture.rgba[i] = 255;
         std::string why;
-        if (!WritePng(shots[nextScreenshot_].file, picture, why)) std::fprintf(stderr, "citydrive: %s\n", why.c_str());
+        if (!WritePng(shots[nextScreenshot_].file, picture, why))
+            std::fprintf(stderr, "citydrive: %s\n", why.c_str());
         ++nextScreenshot_;
     }
 }

@@ -49,17 +49,44 @@ struct Mat4 {
         const engine::Vector3 up = rotation * engine::Vector3::up();
         const engine::Vector3 back = rotation * engine::Vector3::back();
         Mat4 r;
-        r.m = {right.x, up.x, back.x, 0, right.y, up.y, back.y, 0, right.z, up.z, back.z, 0,
-               -engine::Vector3::Dot(right, position), -engine::Vector3::Dot(up, position),
-               -engine::Vector3::Dot(back, position), 1};
+        r.m = {right.x,
+               up.x,
+               back.x,
+               0,
+               right.y,
+               up.y,
+               back.y,
+               0,
+               right.z,
+               up.z,
+               back.z,
+               0,
+               -engine::Vector3::Dot(right, position),
+               -engine::Vector3::Dot(up, position),
+               -engine::Vector3::Dot(back, position),
+               1};
         return r;
     }
 
     static Mat4 Perspective(float verticalFovDegrees, float aspect, float nearPlane, float farPlane) {
         const float f = 1.0f / std::tan(verticalFovDegrees * 3.14159265f / 360.0f);
         Mat4 r;
-        r.m = {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (farPlane + nearPlane) / (nearPlane - farPlane), -1,
-               0, 0, 2 * farPlane * nearPlane / (nearPlane - farPlane), 0};
+        r.m = {f / aspect,
+               0,
+               0,
+               0,
+               0,
+               f,
+               0,
+               0,
+               0,
+               0,
+               (farPlane + nearPlane) / (nearPlane - farPlane),
+               -1,
+               0,
+               0,
+               2 * farPlane * nearPlane / (nearPlane - farPlane),
+               0};
         return r;
     }
 };

@@ -13,7 +13,9 @@ struct Picture {
     int height = 0;
     std::vector<std::uint8_t> rgba;  // width * height * 4 bytes
 
-    const std::uint8_t* At(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
+    const std::uint8_t* At(int x, int y) const {
+        return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    }
 };
 
 // Writes `picture` as an 8-bit RGBA PNG. Returns false with the reason in `why`.

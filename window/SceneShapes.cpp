@@ -54,7 +54,8 @@ float StripeOffset(const engine::Material* material) {
     return x - std::floor(x);
 }
 
-void Add(std::vector<ShapeInstance>& list, const Mat4& model, Color color, Vector3 scale, float stripes = -1) {
+void Add(std::vector<ShapeInstance>& list, const Mat4& model, Color color, Vector3 scale,
+         float stripes = -1) {
     list.push_back({model, color, scale, stripes});
 }
 
@@ -63,7 +64,8 @@ Mat4 PoseIn(const engine::Transform& t, Vector3 center, Vector3 size) {
     return Mat4::Pose(t.TransformPoint(center), t.rotation(), Vector3::Scale(size, t.lossyScale()));
 }
 
-void AddWheels(SceneShapes& out, const engine::Transform& t, const packages::vehicle::VehicleController& car) {
+void AddWheels(SceneShapes& out, const engine::Transform& t,
+               const packages::vehicle::VehicleController& car) {
     const Mat4 body = Mat4::Pose(t.position(), t.rotation(), Vector3::one());
     const float r = car.wheelRadius;
     const float y = car.wheelConnectionHeight - car.suspensionRestLength * 0.5f;
@@ -117,8 +119,9 @@ void AddLine(SceneShapes& out, const engine::LineRenderer& line) {
         const float f = segments > 1 ? (i + 0.5f) / segments : 0.5f;
         const float width = line.startWidth + (line.endWidth - line.startWidth) * f;
         Color color = Color::Lerp(line.startColor, line.endColor, f);
-        if (material) color = {color.r * material->color.r, color.g * material->color.g,
-                               color.b * material->color.b, color.a * material->color.a};
+        if (material)
+            color = {color.r * material->color.r, color.g * material->color.g, color.b * material->color.b,
+                     color.a * material->color.a};
         const Vector3 dir = along / length;
         const Vector3 up = std::abs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up();
         const Vector3 scale{width, width, length};
@@ -175,8 +178,8 @@ void CollectObject(SceneShapes& out, engine::GameObject& object, double realTime
     if (box && box->enabled()) {
         if (box->isTrigger && !material) {
             // A bare trigger is a volume one drives into: seen through.
-            Add(out.clearBoxes, PoseIn(t, box->center, box->size), material ? material->color : kTriggerDefault,
-                Vector3::Scale(box->size, t.lossyScale()));
+            Add(out.clearBoxes, PoseIn(t, box->center, box->size),
+                material ? material->color : kTriggerDefault, Vector3::Scale(box->size, t.lossyScale()));
         } else {
             const Color color = material ? Shown(*material, realTime)
                                          : (box->attachedRigidbody() ? kBodyDefault : kSolidDefault);
@@ -197,7 +200,8 @@ void CollectObject(SceneShapes& out, engine::GameObject& object, double realTime
     if (const auto* capsule = object.GetComponent<engine::CapsuleCollider>(); capsule && capsule->enabled()) {
         const Vector3 size{2 * capsule->radius, capsule->height, 2 * capsule->radius};
         const Vector3 scale = Vector3::Scale(size, t.lossyScale());
-        Add(out.cylinders, PoseIn(t, capsule->center, size), material ? material->color : kBodyDefault, scale);
+        Add(out.cylinders, PoseIn(t, capsule->center, size), material ? material->color : kBodyDefault,
+            scale);
         return;
     }
     if (const auto* sphere = object.GetComponent<engine::SphereCollider>(); sphere && sphere->enabled()) {

@@ -66,7 +66,8 @@ float SoundOutput::Sample(std::uint32_t nameHash, bool looping, double seconds) 
     // An effect: a chime whose pitch comes from the clip's name, dying away.
     const double f = 330.0 * std::pow(2.0, static_cast<double>(nameHash % 24) / 12.0);
     const double envelope = std::exp(-7.0 * seconds);
-    return static_cast<float>(envelope * (std::sin(2 * kPi * f * seconds) + 0.3 * std::sin(4 * kPi * f * seconds)));
+    return static_cast<float>(envelope *
+                              (std::sin(2 * kPi * f * seconds) + 0.3 * std::sin(4 * kPi * f * seconds)));
 }
 
 void SoundOutput::Mix(engine::Engine& engine) {
@@ -81,8 +82,8 @@ void SoundOutput::Mix(engine::Engine& engine) {
         for (engine::AudioSource* source : o.GetComponents<engine::AudioSource>()) {
             if (!source->enabled() || source->mute) continue;
             if (source->isPlaying() && source->clip)
-                voices.push_back({Hash(source->clip->name), source->loop, source->time(), source->clip->length,
-                                  source->volume()});
+                voices.push_back({Hash(source->clip->name), source->loop, source->time(),
+                                  source->clip->length, source->volume()});
             for (const auto& shot : source->playingOneShots()) {
                 if (!shot.clip) continue;
                 const double length = shot.clip->length;

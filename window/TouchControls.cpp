@@ -41,7 +41,8 @@ bool TouchControls::Paint(ImDrawList& list, int width, int height) {
         const engine::ScreenRect& r = pads_[i];
         const ImU32 fill = held_[i] ? IM_COL32(255, 255, 255, 150) : IM_COL32(255, 255, 255, 70);
         list.AddRectFilled({r.x, r.y}, {r.x + r.width, r.y + r.height}, fill, side * 0.18f);
-        list.AddRect({r.x, r.y}, {r.x + r.width, r.y + r.height}, IM_COL32(255, 255, 255, 200), side * 0.18f, 0, 2);
+        list.AddRect({r.x, r.y}, {r.x + r.width, r.y + r.height}, IM_COL32(255, 255, 255, 200), side * 0.18f,
+                     0, 2);
         const float size = side * (i < 2 ? 0.5f : 0.22f);
         const ImVec2 extent = font_->CalcTextSizeA(size, 1e9f, 0, kLabels[i]);
         list.AddText(font_, size, {r.x + (r.width - extent.x) * 0.5f, r.y + (r.height - extent.y) * 0.5f},

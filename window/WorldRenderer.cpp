@@ -188,7 +188,8 @@ WorldRenderer::Mesh WorldRenderer::MakeMesh(const std::vector<float>& data) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     for (int i = 0; i < 6; ++i) {
         glEnableVertexAttribArray(2 + i);
@@ -207,8 +208,8 @@ void WorldRenderer::DrawInstances(const Mesh& mesh, const std::vector<ShapeInsta
         staging_.insert(staging_.end(), s.model.m.begin(), s.model.m.end());
         // The last value carries the stripes' offset, or below 0 how the shape is lit.
         const float look = s.glows ? kGlows : (s.stripeOffset >= 0 ? s.stripeOffset : kLit);
-        staging_.insert(staging_.end(), {s.color.r, s.color.g, s.color.b, s.color.a, s.scale.x, s.scale.y,
-                                         s.scale.z, look});
+        staging_.insert(staging_.end(),
+                        {s.color.r, s.color.g, s.color.b, s.color.a, s.scale.x, s.scale.y, s.scale.z, look});
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)), staging_.data(),
@@ -253,8 +254,8 @@ void WorldRenderer::Draw(const SceneShapes& shapes, int width, int height) {
         glEnable(GL_PROGRAM_POINT_SIZE);
         glBindVertexArray(pointVao_);
         glBindBuffer(GL_ARRAY_BUFFER, pointBuffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)), staging_.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)),
+                     staging_.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(shapes.particles.size()));
     }
     glDepthMask(GL_TRUE);

@@ -3,10 +3,10 @@
 #include <limits>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
-#include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InterfaceLayout.h"
 #include "engine/ui/Toggle.h"

@@ -32,8 +32,10 @@ bool TakesARow(const GameObject& o) {
 }
 
 LayerRect Place(const RectTransform& r, const LayerRect& parent) {
-    const float minX = parent.x + parent.width * r.anchorMin.x, maxX = parent.x + parent.width * r.anchorMax.x;
-    const float minY = parent.y + parent.height * r.anchorMin.y, maxY = parent.y + parent.height * r.anchorMax.y;
+    const float minX = parent.x + parent.width * r.anchorMin.x,
+                maxX = parent.x + parent.width * r.anchorMax.x;
+    const float minY = parent.y + parent.height * r.anchorMin.y,
+                maxY = parent.y + parent.height * r.anchorMax.y;
     LayerRect out;
     out.width = maxX - minX + r.sizeDelta.x;
     out.height = maxY - minY + r.sizeDelta.y;
@@ -46,7 +48,8 @@ LayerRect Place(const RectTransform& r, const LayerRect& parent) {
 
 class LayoutBuilder {
 public:
-    LayoutBuilder(std::vector<LaidOutElement>& out, float screenHeight) : out_(out), screenHeight_(screenHeight) {}
+    LayoutBuilder(std::vector<LaidOutElement>& out, float screenHeight)
+        : out_(out), screenHeight_(screenHeight) {}
 
     void Layer(GameObject& root, const Canvas& canvas, int screenWidth, int screenHeight) {
         const Vector2 reference = canvas.referenceResolution;
@@ -136,8 +139,9 @@ std::vector<LaidOutElement> LayOutInterface(int screenWidth, int screenHeight) {
         }
         return true;
     });
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Root& a, const Root& b) { return a.canvas->sortingOrder < b.canvas->sortingOrder; });
+    std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
+        return a.canvas->sortingOrder < b.canvas->sortingOrder;
+    });
     std::vector<LaidOutElement> out;
     LayoutBuilder builder(out, static_cast<float>(screenHeight));
     for (const Root& r : roots) builder.Layer(*r.object, *r.canvas, screenWidth, screenHeight);

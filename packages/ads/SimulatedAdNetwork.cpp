@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "engine/core/Engine.h"
-#include "engine/ui/ScreenCovers.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/ScreenCovers.h"
 
 namespace packages::ads {
 

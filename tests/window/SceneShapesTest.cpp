@@ -26,7 +26,8 @@ engine::Material& NamedMaterial(const char* name, engine::Color color) {
     return m;
 }
 
-GameObject& Box(const char* name, Vector3 at, Vector3 size, engine::Material* material, bool trigger = false) {
+GameObject& Box(const char* name, Vector3 at, Vector3 size, engine::Material* material,
+                bool trigger = false) {
     GameObject& o = GameObject::Create(name);
     o.transform().localPosition = at;
     auto& box = o.AddComponent<engine::BoxCollider>();
@@ -58,7 +59,8 @@ TEST(SceneShapes, CollidersGiveShapesTheirSizeAndMaterialsTheirColour) {
 
 TEST(SceneShapes, TheEnabledCameraOfTheHighestDepthIsTheView) {
     testing_support::TestWorld world;
-    for (auto [name, depth, enabled] : {std::tuple{"Low", 0.0f, true}, {"High", 2.0f, true}, {"Off", 5.0f, false}}) {
+    for (auto [name, depth, enabled] :
+         {std::tuple{"Low", 0.0f, true}, {"High", 2.0f, true}, {"Off", 5.0f, false}}) {
         GameObject& o = GameObject::Create(name);
         o.transform().localPosition = {depth, 1, 0};
         auto& camera = o.AddComponent<engine::Camera>();
@@ -103,13 +105,11 @@ TEST(SceneShapes, ALineRendererIsABeamOfItsColourAndWidth) {
 
 TEST(CanvasPainter, AControlWithoutALabelShowsItsNameInWords) {
     const std::pair<const char*, const char*> cases[] = {
-        {"PlayButton", "PLAY"},
-        {"FreeCoinsButton", "FREE COINS"},
-        {"Url_Open", "URL OPEN"},
-        {"Button", "BUTTON"},
-        {"MusicToggle", "MUSIC"},
+        {"PlayButton", "PLAY"}, {"FreeCoinsButton", "FREE COINS"}, {"Url_Open", "URL OPEN"},
+        {"Button", "BUTTON"},   {"MusicToggle", "MUSIC"},
     };
-    for (auto [name, caption] : cases) EXPECT_EQ(citydrive_window::CanvasPainter::CaptionOf(name), caption) << name;
+    for (auto [name, caption] : cases)
+        EXPECT_EQ(citydrive_window::CanvasPainter::CaptionOf(name), caption) << name;
 }
 
 }  // namespace

@@ -39,10 +39,12 @@ constexpr engine::Color kBlue{0.18f, 0.42f, 0.86f, 1};
 constexpr Rgb kBanner{250, 250, 250};
 
 bool Near(const std::uint8_t* p, Rgb c, int tolerance) {
-    return std::abs(p[0] - c.r) <= tolerance && std::abs(p[1] - c.g) <= tolerance && std::abs(p[2] - c.b) <= tolerance;
+    return std::abs(p[0] - c.r) <= tolerance && std::abs(p[1] - c.g) <= tolerance &&
+           std::abs(p[2] - c.b) <= tolerance;
 }
 
-int Count(const Picture& picture, int x0, int y0, int x1, int y1, const std::function<bool(const std::uint8_t*)>& is) {
+int Count(const Picture& picture, int x0, int y0, int x1, int y1,
+          const std::function<bool(const std::uint8_t*)>& is) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) n += is(picture.At(x, y)) ? 1 : 0;
@@ -77,7 +79,8 @@ protected:
         EXPECT_TRUE(citydrive_window::ReadPng(File(name), picture, why)) << why;
         EXPECT_EQ(picture.width, kWidth) << name;
         EXPECT_EQ(picture.height, kHeight) << name;
-        if (picture.width != kWidth || picture.height != kHeight) return Picture{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)};
+        if (picture.width != kWidth || picture.height != kHeight)
+            return Picture{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)};
         std::set<int> colours;
         for (int i = 0; i < kWidth * kHeight; i += 97) {
             const std::uint8_t* p = &picture.rgba[static_cast<std::size_t>(i) * 4];
@@ -101,10 +104,10 @@ protected:
 TEST_F(WindowRun, TheSplashAcceptedByAClickLeadsToTheMenuAndTheGarage) {
     // The garage asks for an interstitial, and coming back from it for an app-open ad: each is
     // closed with its close control.
-    const auto run = Play({"--seconds", "21", "--record", File("played.jsonl"), "--screenshot", "1:" + File("splash.png"),
-                           "--click", "1.5:810,440", "--screenshot", "15.5:" + File("menu.png"), "--click",
-                           "16:1060,260", "--click", "17.5:1235,45", "--click", "18.5:1235,45", "--screenshot",
-                           "20:" + File("garage.png")});
+    const auto run = Play({"--seconds", "21", "--record", File("played.jsonl"), "--screenshot",
+                           "1:" + File("splash.png"), "--click", "1.5:810,440", "--screenshot",
+                           "15.5:" + File("menu.png"), "--click", "16:1060,260", "--click", "17.5:1235,45",
+                           "--click", "18.5:1235,45", "--screenshot", "20:" + File("garage.png")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     const Picture splash = Shot("splash.png");
@@ -116,7 +119,8 @@ TEST_F(WindowRun, TheSplashAcceptedByAClickLeadsToTheMenuAndTheGarage) {
 
     std::ifstream recorded(File("played.jsonl"));
     const std::string actions((std::istreambuf_iterator<char>(recorded)), std::istreambuf_iterator<char>());
-    EXPECT_NE(actions.find("\"action\": \"press\", \"object\": \"AcceptButton\""), std::string::npos) << actions;
+    EXPECT_NE(actions.find("\"action\": \"press\", \"object\": \"AcceptButton\""), std::string::npos)
+        << actions;
 
     const Picture menu = Shot("menu.png");
     EXPECT_TRUE(Near(menu.At(920, 160), Over(kGreen, kSky), 4)) << "the Play button";
@@ -132,11 +136,12 @@ TEST_F(WindowRun, TheSplashAcceptedByAClickLeadsToTheMenuAndTheGarage) {
 
 // Free roam in the city on foot, then the pause panel over it.
 TEST_F(WindowRun, TheCityInFreeRoamAndThePausePanel) {
-    const std::string script = Script("city.jsonl",
-                                      "{\"t\": 1.5, \"action\": \"press\", \"object\": \"AcceptButton\"}\n"
-                                      "{\"t\": 15, \"action\": \"press\", \"object\": \"PlayButton\"}\n"
-                                      "{\"t\": 16.5, \"action\": \"press\", \"object\": \"FreeRoamButton\"}\n"
-                                      "{\"t\": 30, \"action\": \"press\", \"object\": \"FootPauseButton\"}\n");
+    const std::string script =
+        Script("city.jsonl",
+               "{\"t\": 1.5, \"action\": \"press\", \"object\": \"AcceptButton\"}\n"
+               "{\"t\": 15, \"action\": \"press\", \"object\": \"PlayButton\"}\n"
+               "{\"t\": 16.5, \"action\": \"press\", \"object\": \"FreeRoamButton\"}\n"
+               "{\"t\": 30, \"action\": \"press\", \"object\": \"FootPauseButton\"}\n");
     // No ad is filled, so no full-screen ad comes between.
     const auto run = Play({"--script", script, "--fill-rate", "0", "--seconds", "36", "--screenshot",
                            "29:" + File("city.png"), "--screenshot", "34.5:" + File("pause.png")});
@@ -145,15 +150,17 @@ TEST_F(WindowRun, TheCityInFreeRoamAndThePausePanel) {
 
     const Picture city = Shot("city.png");
     EXPECT_TRUE(Near(city.At(1050, 644), Over(kBlue, kSky), 4)) << "the get-in button";
-    const int world = Count(city, 560, 300, 1000, 600, [](const std::uint8_t* p) {
-        return !Near(p, Over(kSky, kSky), 10);
-    });
+    const int world = Count(city, 560, 300, 1000, 600,
+                            [](const std::uint8_t* p) { return !Near(p, Over(kSky, kSky), 10); });
     EXPECT_GT(world, 440 * 300 * 9 / 10) << "ground, streets and the character below the horizon";
 
     const Picture pause = Shot("pause.png");
     EXPECT_LT(pause.At(1200, 300)[0], 45);
     EXPECT_GT(pause.At(1200, 300)[2], 45);
-    EXPECT_GT(Count(pause, 400, 150, 900, 600, [](const std::uint8_t* p) { return Near(p, {41, 173, 82}, 6); }),
+    EXPECT_GT(Count(pause, 400, 150, 900, 600,
+                    [](const std::uint8_t* p) {
+                        return Near(p, {41, 173, 82}, 6);
+                    }),
               2000)
         << "the resume button";
 }

@@ -89,8 +89,8 @@ protected:
     void SetUp() override {
         GameObject& canvas = GameObject::Create("Canvas");
         canvas.AddComponent<engine::Canvas>();
-        GameObject& button = Placed("MissionButton", canvas, {0, 0}, {300, 80}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                    {0.5f, 0.5f});
+        GameObject& button =
+            Placed("MissionButton", canvas, {0, 0}, {300, 80}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f});
         button.AddComponent<engine::Button>().onClick.AddListener([this] { ++presses; });
         loading = &GameObject::Create("LoadingPanel", &canvas);
         loadingImage = &loading->AddComponent<engine::Image>();
