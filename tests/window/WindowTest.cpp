@@ -63,6 +63,9 @@ protected:
         ::unsetenv("WAYLAND_DISPLAY");
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        // The system's GL and D-Bus libraries keep allocations to the end; the game's own code is
+        // checked for leaks by the headless tests.
+        ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     }
 
     std::string File(const std::string& name) const { return (dir / name).string(); }
