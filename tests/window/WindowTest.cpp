@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -166,6 +167,27 @@ TEST_F(WindowRun, TheCityInFreeRoamAndThePausePanel) {
                     }),
               2000)
         << "the resume button";
+}
+
+// Free Coins shows a rewarded video with its countdown; closed with its close control before the
+// end it pays nothing, watched to the end it pays the menu's 100 coins: the network decides.
+TEST_F(WindowRun, ARewardedVideoPaysOnlyWhenWatchedToItsEnd) {
+    const std::vector<std::string> toTheVideo = {"--fill-rate", "1",           "--seconds", "24",
+                                                 "--click",     "1.5:810,440", "--click",   "15.5:1060,360"};
+    std::vector<std::string> closed = toTheVideo;
+    closed.insert(closed.end(), {"--screenshot", "17:" + File("rewarded.png"), "--click", "17.5:1235,45"});
+    const auto early = Play(closed);
+    ASSERT_EQ(early.exitCode, 0) << early.err;
+    EXPECT_NE(app_tests::LineStartingWith(early.out, "  ads shown: "), "");
+    EXPECT_EQ(app_tests::LineStartingWith(early.out, "  coins: "), "  coins: 0 (+0 this run)");
+    const Picture video = Shot("rewarded.png");
+    EXPECT_GT(Count(video, 400, 320, 880, 380, Light), 100) << "the countdown";
+    EXPECT_GT(Count(video, 1210, 20, 1260, 70, Light), 20) << "the close control";
+
+    std::filesystem::remove_all(File("save"));
+    const auto watched = Play(toTheVideo);
+    ASSERT_EQ(watched.exitCode, 0) << watched.err;
+    EXPECT_EQ(app_tests::LineStartingWith(watched.out, "  coins: "), "  coins: 100 (+100 this run)");
 }
 
 // A mission kind chosen from the menu, played in the city once it has loaded.
