@@ -31,6 +31,8 @@ void ShippedPlay::LaunchToMenu() {
     world_.Frames(3);
     Press("AcceptButton");
     ASSERT_TRUE(RunUntilScene(1, kSplashSeconds));
+    // The splash's app-open ad covers the menu until it ends; a player waits it out.
+    ASSERT_TRUE(RunUntil([&] { return !world_.network().IsShowingFullScreenAd(); }, 6));
     world_.Frames(2);
 }
 
