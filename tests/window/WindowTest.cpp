@@ -104,7 +104,7 @@ protected:
 };
 
 // The consent splash as laid out, then a real click (a mouse event through SDL's queue) at the
-// Accept button's place, which leads to the menu with its banners, and a click into the garage.
+// Accept button's place, which leads to the menu with its adaptive banner, and a click into the garage.
 TEST_F(WindowRun, TheSplashAcceptedByAClickLeadsToTheMenuAndTheGarage) {
     // The garage asks for an interstitial, and coming back from it for an app-open ad: each is
     // closed with its close control.
@@ -128,9 +128,9 @@ TEST_F(WindowRun, TheSplashAcceptedByAClickLeadsToTheMenuAndTheGarage) {
 
     const Picture menu = Shot("menu.png");
     EXPECT_TRUE(Near(menu.At(920, 160), Over(kGreen, kSky), 4)) << "the Play button";
-    EXPECT_TRUE(Near(menu.At(20, kHeight - 20), kBanner, 4)) << "the medium banner at the bottom left";
-    EXPECT_TRUE(Near(menu.At(500, kHeight - 400), kBanner, 4)) << "300 x 250 dp: 525 x 437 pixels";
-    EXPECT_FALSE(Near(menu.At(540, kHeight - 20), kBanner, 4)) << "and no wider";
+    // The main panel hides the splash's medium banner: its 525 x 437 pixels stay clear.
+    EXPECT_FALSE(Near(menu.At(20, kHeight - 20), kBanner, 4)) << "no medium banner at the bottom left";
+    EXPECT_FALSE(Near(menu.At(500, kHeight - 400), kBanner, 4)) << "no medium banner at the bottom left";
     EXPECT_TRUE(Near(menu.At(640, 20), kBanner, 4)) << "the adaptive banner at the top";
 
     const Picture garage = Shot("garage.png");
