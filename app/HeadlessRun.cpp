@@ -123,7 +123,8 @@ citydrive_lab::PlayCounts CountsOf(const PlayWatcher& watcher) {
 }
 
 Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, ScriptRecorder& recorder,
-            citydrive_lab::SessionEvents& events, TimedLog& log, FrameTimes& frameTimes) {
+            citydrive_lab::SessionEvents& events, TimedLog& log, FrameTimes& frameTimes,
+            FrameHost* host) {
     Played run;
     // Outlives the engine: its last save comes while the engine goes.
     engine::Subscription saves;
@@ -148,6 +149,7 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
         engine.Frame(0);  // the load happens at the end of the first frame
         log.Flush(engine.time());
         run.sceneBuilt = engine.scenes().activeBuildIndex() == 0;
+        if (host && run.sceneBuilt) host->Attach(engine);
 
         // The run's one look at the game: the view of play, and the watcher that counts from it.
         game::PlayView view;
@@ -156,7 +158,7 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
         Autopilot autopilot(view, watcher);
         // Times are whole frames over the rate, not sums of deltas, so a recording writes them short.
         constexpr int kFramesPerSecond = 60;
-        const double frame = 1.0 / kFramesPerSecond;
+        double frame = 1.0 / kFramesPerSecond;
         // A script alone runs at least to its last action, so a recording that ends with the run's
         // quit replays to its end however long the run was.
         double limit = options.TimeLimit();
@@ -179,6 +181,11 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
             if (now + kTimeTolerance >= limit) break;
             if (options.missions && watcher.totalLevels() >= *options.missions) break;
             if (options.PlaysEveryKind() && watcher.allKindsDone()) break;
+            if (host) {
+                const std::optional<double> delta = host->BeginFrame(act);
+                if (!delta) break;
+                frame = *delta;
+            }
 
             player.Tick(now);
             for (; next < script.size() && script[next].t <= now + kTimeTolerance; ++next) {
@@ -202,11 +209,13 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
                         platform.settings.flushCount() - flushes);
                 pausedFor = 0;
             }
-            now = static_cast<double>(++tick) / kFramesPerSecond;
+            // A host's frames come from its clock: its time is the sum of them.
+            now = host ? now + frame : static_cast<double>(++tick) / kFramesPerSecond;
             log.Flush(engine.time());
             view.Update();
             watcher.Observe(view);
             events.Observe(now, CountsOf(watcher));
+            if (host) host->Present();
         }
         // However the run ended, its recording ends with the quit that ends it.
         if (!platform.application.quitRequested()) {
@@ -216,6 +225,7 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
             recorder.Record(quit);
         }
         run.eventsWritten = events.Finish(now);
+        if (host && run.sceneBuilt) host->Detach();
         run.missionsDone = watcher.totalLevels();
         run.allKindsDone = watcher.allKindsDone();
 
@@ -242,7 +252,7 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
 
 }  // namespace
 
-int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err) {
+int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err, FrameHost* host) {
     const auto wallStart = std::chrono::steady_clock::now();
     SaveFolderLock lock;  // held until the run has saved for the last time and read it back
     std::vector<ScriptAction> script;
@@ -256,7 +266,7 @@ int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err) {
     Played run;
     FrameTimes frameTimes;
     try {
-        run = Play(options, script, recorder, events, log, frameTimes);
+        run = Play(options, script, recorder, events, log, frameTimes, host);
     } catch (const ContentProblem& e) {
         Problem(err, e.what());
         return kExitBadInput;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/FrameHost.h"
 #include "app/Options.h"
 
 namespace citydrive_app {
@@ -16,7 +17,8 @@ enum ExitStatus : int {
 // Runs the game headless from scene 0 through the frame loop, with a fixed frame delta and a
 // simulated real clock: the script's and the autopilot's actions, the engine log with its
 // clocks, then the saved store (if asked), the summary and the state hash. Problems are one
-// line on `err`. Returns the exit status.
-int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err);
+// line on `err`. Returns the exit status. With a `host`, the host paces the frames by its clock
+// and shows them; everything else stays the same.
+int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err, FrameHost* host = nullptr);
 
 }  // namespace citydrive_app

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "engine/platform/Culture.h"
 
@@ -36,6 +37,14 @@ constexpr std::string_view kUsage =
     "  --frame-times FILE  write each frame's wall microseconds and store flushes\n"
     "  --print-store       print the saved store as JSON at the end\n"
     "  --quiet             do not print the engine log\n"
+    "  --window            play in a window on the wall clock (a script's times are then wall\n"
+    "                      seconds; the autopilot plays only with --autopilot)\n"
+    "  --headless          play without a window (the default)\n"
+    "  --size WxH          the window's size in pixels (default 1280x720)\n"
+    "  --portrait          the window upright: its longer side vertical\n"
+    "  --fullscreen        the window fills the screen\n"
+    "  --screenshot S:FILE the window saves its frame at S seconds as the PNG file FILE\n"
+    "  --click S:X,Y       the window gets a left click at pixel X,Y at S seconds\n"
     "  --help              show this text\n";
 
 std::string Quoted(std::string_view text) {
@@ -75,6 +84,39 @@ std::optional<engine::DateTime> ReadClock(std::string_view text) {
     return engine::DateTime::FromParts(year, month, day, hour, minute, second);
 }
 
+// "1280x720": both sides within what a window can be.
+std::optional<std::pair<int, int>> ReadSize(std::string_view text) {
+    const auto x = text.find('x');
+    if (x == std::string_view::npos) return std::nullopt;
+    const auto width = ReadInt<int>(text.substr(0, x), 64);
+    const auto height = ReadInt<int>(text.substr(x + 1), 64);
+    constexpr int kLargest = 16384;
+    if (!width || !height || *width > kLargest || *height > kLargest) return std::nullopt;
+    return std::pair{*width, *height};
+}
+
+// "2.5:shot.png"
+std::optional<AppOptions::Screenshot> ReadScreenshot(std::string_view text) {
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos || colon + 1 == text.size()) return std::nullopt;
+    const auto at = ReadNumber(text.substr(0, colon));
+    if (!at || *at < 0) return std::nullopt;
+    return AppOptions::Screenshot{*at, std::filesystem::path(text.substr(colon + 1))};
+}
+
+// "1.5:810,440"
+std::optional<AppOptions::Click> ReadClick(std::string_view text) {
+    const auto colon = text.find(':');
+    const auto comma = text.find(',');
+    if (colon == std::string_view::npos || comma == std::string_view::npos || comma < colon)
+        return std::nullopt;
+    const auto at = ReadNumber(text.substr(0, colon));
+    const auto x = ReadNumber(text.substr(colon + 1, comma - colon - 1));
+    const auto y = ReadNumber(text.substr(comma + 1));
+    if (!at || !x || !y || *at < 0 || *x < 0 || *y < 0) return std::nullopt;
+    return AppOptions::Click{*at, static_cast<float>(*x), static_cast<float>(*y)};
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> DefaultSaveFolder(const char* xdgDataHome, const char* home) {
@@ -107,10 +149,22 @@ std::variant<AppOptions, OptionsError> ParseOptions(const std::vector<std::strin
             o.autopilot = true;
             continue;
         }
+        if (arg == "--window" || arg == "--headless") {
+            o.window = arg == "--window";
+            continue;
+        }
+        if (arg == "--portrait") {
+            o.portrait = true;
+            continue;
+        }
+        if (arg == "--fullscreen") {
+            o.fullscreen = true;
+            continue;
+        }
         static constexpr std::string_view kWithValue[] = {
-            "--content", "--save",      "--seed",  "--seconds",   "--missions", "--network", "--culture",
-            "--clock",   "--memory-mb", "--cores", "--fill-rate", "--script",   "--record",  "--events",
-            "--frame-times"};
+            "--content", "--save",    "--seed",      "--seconds",    "--missions", "--network",
+            "--culture", "--clock",   "--memory-mb", "--cores",      "--fill-rate", "--script",
+            "--record",  "--events",  "--frame-times", "--size",     "--screenshot", "--click"};
         bool known = false;
         for (std::string_view name : kWithValue) known = known || arg == name;
         if (!known) return OptionsError{"citydrive: unknown option " + Quoted(arg) + " (see --help)"};
@@ -162,6 +216,23 @@ std::variant<AppOptions, OptionsError> ParseOptions(const std::vector<std::strin
             const auto count = ReadInt<int>(value, 1);
             if (!count) return Bad(arg, value, "a whole number from 1");
             (arg == "--cores" ? o.cores : o.memoryMb) = *count;
+        } else if (arg == "--size") {
+            const auto size = ReadSize(value);
+            if (!size) return Bad(arg, value, "a size in pixels, WxH, each from 64 to 16384");
+            o.windowWidth = size->first;
+            o.windowHeight = size->second;
+        } else if (arg == "--screenshot") {
+            const auto shot = ReadScreenshot(value);
+            if (!shot) return Bad(arg, value, "SECONDS:FILE, seconds from 0");
+            if (!o.screenshots.empty() && shot->t < o.screenshots.back().t)
+                return Bad(arg, value, "a time no earlier than the screenshot before it");
+            o.screenshots.push_back(*shot);
+        } else if (arg == "--click") {
+            const auto click = ReadClick(value);
+            if (!click) return Bad(arg, value, "SECONDS:X,Y, each from 0");
+            if (!o.clicks.empty() && click->t < o.clicks.back().t)
+                return Bad(arg, value, "a time no earlier than the click before it");
+            o.clicks.push_back(*click);
         } else if (arg == "--fill-rate") {
             const auto rate = ReadNumber(value);
             if (!rate || *rate < 0 || *rate > 1) return Bad(arg, value, "a number from 0 to 1");

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -34,17 +37,39 @@ struct AppOptions {
     bool printStore = false;
     bool autopilot = false;  // also play by the autopilot alongside a script
     bool help = false;
+    bool window = false;     // play in a desktop window on the wall clock instead of headless
+    int windowWidth = 1280;  // pixels, landscape unless --portrait
+    int windowHeight = 720;  // pixels
+    bool portrait = false;   // the size's longer side upright
+    bool fullscreen = false;
+    struct Screenshot {
+        double t = 0;  // wall seconds since the window's first frame
+        std::filesystem::path file;
+    };
+    std::vector<Screenshot> screenshots;  // taken by the window, in time order
+    struct Click {
+        double t = 0;        // wall seconds since the window's first frame
+        float x = 0, y = 0;  // pixels from the window's top-left corner
+    };
+    std::vector<Click> clicks;  // given to the window as mouse events, in time order
 
     static constexpr double kScriptSeconds = 150;      // a script alone, without --seconds or --missions
     static constexpr double kMissionTimeLimit = 3600;  // the safety limit of a run played to a goal
 
-    // Whether the autopilot plays: always without a script, alongside one only when asked.
-    bool AutopilotPlays() const { return !script || autopilot; }
-    // Without --seconds or --missions the autopilot plays until a level of every kind is done.
-    bool PlaysEveryKind() const { return !seconds && !missions && AutopilotPlays(); }
-    // The real seconds after which the run stops.
+    // Whether the autopilot plays: headless always without a script, alongside one only when
+    // asked; in a window, where a person plays, only when asked.
+    bool AutopilotPlays() const { return window ? autopilot : !script || autopilot; }
+    // Without --seconds or --missions the headless autopilot plays until a level of every kind is done.
+    bool PlaysEveryKind() const { return !window && !seconds && !missions && AutopilotPlays(); }
+    // The window's width and height in pixels: --portrait puts the longer side upright.
+    std::pair<int, int> WindowSize() const {
+        const int longer = std::max(windowWidth, windowHeight), shorter = std::min(windowWidth, windowHeight);
+        return portrait ? std::pair{shorter, longer} : std::pair{windowWidth, windowHeight};
+    }
+    // The real seconds after which the run stops; a window without a limit stays until it is closed.
     double TimeLimit() const {
         if (seconds) return *seconds;
+        if (window && !missions) return std::numeric_limits<double>::infinity();
         return missions || PlaysEveryKind() ? kMissionTimeLimit : kScriptSeconds;
     }
 };

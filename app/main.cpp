@@ -1,9 +1,10 @@
-// citydrive: runs the game headless from scene 0, printing the engine log. Progress is kept in
-// the save folder, so a later run continues where this one stopped.
+// citydrive: runs the game from scene 0, headless or in a window, printing the engine log.
+// Progress is kept in the save folder, so a later run continues where this one stopped.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "app/Options.h"
 #include "app/StopSignals.h"
 #include "lab/LabMain.h"
+#include "window/GameWindow.h"
 
 int main(int argc, char** argv) {
     using namespace citydrive_app;
@@ -37,5 +39,12 @@ int main(int argc, char** argv) {
     InstallStopHandlers();
     // Output piped into a reader that stops early must not end the run before it saves.
     std::signal(SIGPIPE, SIG_IGN);
-    return RunHeadless(options, stdout, stderr);
+    if (!options.window) return RunHeadless(options, stdout, stderr);
+    citydrive_window::GameWindow window(options);
+    std::string why;
+    if (!window.Open(why)) {
+        std::fprintf(stderr, "citydrive: %s\n", why.c_str());
+        return kExitFailed;
+    }
+    return RunHeadless(options, stdout, stderr, &window);
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -70,12 +71,43 @@ public:
             throw Error("", "",
                         "nested deeper than " + std::to_string(ContentLoader::kMaxNesting) + " levels");
         try {
-            return json::parse(text.str());
+            return ParseRejectingRepeatedKeys(text.str());
         } catch (const json::parse_error& e) {
             throw Error("", "", "syntax error: " + WithoutExceptionId(e));
         } catch (const json::exception& e) {  // a number beyond the range of a double
             throw Error("", "", WithoutExceptionId(e));
         }
+    }
+
+    // A key written twice in one object would silently lose its first value (a merge can leave
+    // two "components" lists), so it is an error, named by the object's name where it has one.
+    json ParseRejectingRepeatedKeys(const std::string& text) const {
+        struct Open {
+            std::set<std::string> keys;
+            std::string repeated;
+        };
+        std::vector<Open> open;
+        std::string error;
+        json doc = json::parse(text, [&](int, json::parse_event_t event, json& parsed) {
+            if (event == json::parse_event_t::object_start) {
+                open.emplace_back();
+            } else if (event == json::parse_event_t::key) {
+                const std::string& key = parsed.get_ref<const std::string&>();
+                if (!open.back().keys.insert(key).second && open.back().repeated.empty())
+                    open.back().repeated = key;
+            } else if (event == json::parse_event_t::object_end) {
+                if (!open.back().repeated.empty() && error.empty()) {
+                    const auto name = parsed.find("name");
+                    error = "key \"" + open.back().repeated + "\" written twice in one object";
+                    if (name != parsed.end() && name->is_string())
+                        error += " (\"" + name->get<std::string>() + "\")";
+                }
+                open.pop_back();
+            }
+            return true;
+        });
+        if (!error.empty()) throw Error("", "", error);
+        return doc;
     }
 
     void ExpectTopLevel(const json& doc, std::initializer_list<std::string_view> keys) const {

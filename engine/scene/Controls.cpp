@@ -3,11 +3,13 @@
 #include <limits>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ReflectionJson.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InterfaceLayout.h"
 #include "engine/ui/Toggle.h"
 
 namespace engine {
@@ -264,10 +266,19 @@ bool PressButton(std::string_view objectName) {
         Log::Error("PressButton: no active object named \"" + std::string(objectName) + "\"");
         return false;
     }
-    if (auto* button = object->GetComponent<Button>()) return button->Press();
-    if (auto* toggle = object->GetComponent<Toggle>()) return toggle->Press();
-    Log::Error("PressButton: \"" + std::string(objectName) + "\" has no button");
-    return false;
+    auto* button = object->GetComponent<Button>();
+    auto* toggle = object->GetComponent<Toggle>();
+    if (!button && !toggle) {
+        Log::Error("PressButton: \"" + std::string(objectName) + "\" has no button");
+        return false;
+    }
+    // A player's finger meets what is drawn over the control first.
+    const Screen& screen = Engine::Current().platform().screen;
+    if (const std::string cover = CoveringName(*object, screen.width, screen.height); !cover.empty()) {
+        Log::Error("PressButton: \"" + std::string(objectName) + "\" is covered by \"" + cover + "\"");
+        return false;
+    }
+    return button ? button->Press() : toggle->Press();
 }
 
 namespace {

@@ -48,8 +48,9 @@ void VisitBoundCall(const BoundCall& call, const RefVisitor& visitor);
 void InvokeBoundCall(const BoundCall& call, const OperationArgument& controlValue = {});
 
 // Presses the button on the first active object with that name, as a player would: only when it
-// is interactable (a toggle there is flipped). Unknown names are logged as errors. Returns whether
-// the press happened.
+// is interactable (a toggle there is flipped) and nothing that catches clicks covers it (an image
+// drawn over it that catches them, a full-screen ad). Unknown names and covered controls are
+// logged as errors. Returns whether the press happened.
 bool PressButton(std::string_view objectName);
 
 // Calls "Type.Operation" on the first active, enabled component of that type, with no argument,

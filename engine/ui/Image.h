@@ -25,12 +25,15 @@ public:
     Ref<Sprite> sprite;
     Color color = Color::white();
     ImageType type = ImageType::Simple;
+    // Catches clicks over its rectangle, so controls drawn below it cannot be pressed.
+    bool raycastTarget = false;
 
     static void Reflect(Reflector<Image>& r) {
         r.Field("sprite", &Image::sprite)
             .Field("color", &Image::color)
             .Field("type", &Image::type)
-            .Field("fillAmount", &Image::fillAmount_);
+            .Field("fillAmount", &Image::fillAmount_)
+            .Field("raycastTarget", &Image::raycastTarget);
     }
 
     // Kept within 0..1.

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/ScreenCovers.h"
 
 namespace packages::ads {
 
@@ -19,6 +20,12 @@ bool PlatformReachable() {
 SimulatedAdNetwork::SimulatedAdNetwork(Config config, Probe reachable)
     : config_(std::move(config)), reachable_(std::move(reachable)), random_(config_.seed) {
     seenFrame_ = CurrentFrame();
+    // The engine's own network is asked, not this object, which a test may own and free first.
+    if (engine::Engine* engine = engine::Engine::CurrentOrNull())
+        engine->GetOrCreateSystem<engine::ScreenCovers>().Add("full-screen ad", [engine] {
+            const auto* network = engine->FindSystem<SimulatedAdNetwork>();
+            return network && network->IsShowingFullScreenAd();
+        });
 }
 
 SimulatedAdNetwork& SimulatedAdNetwork::Current() {

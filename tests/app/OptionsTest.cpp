@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,14 @@ TEST(Options, RefusesWhatItCannotUseNamingTheArgument) {
         {{"--culture", "xx-YY"}, "--culture \"xx-YY\""},
         {{"--frobnicate"}, "unknown option \"--frobnicate\""},
         {{"seconds"}, "unknown option \"seconds\""},
+        {{"--size", "1280"}, "--size \"1280\""},
+        {{"--size", "10x720"}, "--size \"10x720\""},
+        {{"--size", "1280x99999"}, "--size \"1280x99999\""},
+        {{"--screenshot", "shot.png"}, "--screenshot \"shot.png\""},
+        {{"--screenshot", "2:"}, "--screenshot \"2:\""},
+        {{"--screenshot", "2:a.png", "--screenshot", "1:b.png"}, "--screenshot \"1:b.png\""},
+        {{"--click", "1:810"}, "--click \"1:810\""},
+        {{"--click", "1:-5,3"}, "--click \"1:-5,3\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -164,3 +173,40 @@ TEST(Options, TheSaveFolderDefaultsToTheUsersDataFolder) {
 }
 
 }  // namespace
+
+// In a window a person plays: the autopilot only when asked, and no time limit unless given.
+TEST(Options, AWindowPlaysUntilItIsClosed) {
+    struct Case {
+        std::vector<std::string_view> args;
+        bool autopilot;
+        double limit;
+        std::pair<int, int> size;
+    };
+    const double unlimited = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {{"--window"}, false, unlimited, {1280, 720}},
+        {{"--window", "--autopilot"}, true, unlimited, {1280, 720}},
+        {{"--window", "--seconds", "20"}, false, 20, {1280, 720}},
+        {{"--window", "--headless"}, true, AppOptions::kMissionTimeLimit, {1280, 720}},
+        {{"--window", "--size", "1920x1080", "--portrait"}, false, unlimited, {1080, 1920}},
+        {{"--window", "--size", "720x1280"}, false, unlimited, {720, 1280}},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = Parse(c.args);
+        ASSERT_TRUE(std::holds_alternative<AppOptions>(parsed)) << std::get<OptionsError>(parsed).message;
+        const AppOptions& o = std::get<AppOptions>(parsed);
+        EXPECT_EQ(o.AutopilotPlays(), c.autopilot) << c.args.back();
+        EXPECT_EQ(o.TimeLimit(), c.limit) << c.args.back();
+        EXPECT_EQ(o.WindowSize(), c.size) << c.args.back();
+        EXPECT_FALSE(o.PlaysEveryKind() && o.window) << c.args.back();
+    }
+    const AppOptions shots = std::get<AppOptions>(
+        Parse({"--window", "--screenshot", "1.5:a.png", "--click", "2:810,440", "--fullscreen"}));
+    ASSERT_EQ(shots.screenshots.size(), 1u);
+    EXPECT_EQ(shots.screenshots[0].t, 1.5);
+    EXPECT_EQ(shots.screenshots[0].file, "a.png");
+    ASSERT_EQ(shots.clicks.size(), 1u);
+    EXPECT_EQ(shots.clicks[0].x, 810);
+    EXPECT_EQ(shots.clicks[0].y, 440);
+    EXPECT_TRUE(shots.fullscreen);
+}

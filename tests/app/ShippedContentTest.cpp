@@ -143,6 +143,22 @@ TEST_F(ShippedContent, TheGarageRanksTheCarsAsTheyDrive) {
     }
 }
 
+// The menu's loading display covers the levels panel: a mission button pressed again while the
+// city loads does nothing but say so, instead of loading once more.
+TEST_F(ShippedContent, AMissionButtonUnderTheLoadingDisplayCannotBePressed) {
+    Load(1);
+    for (const char* button : {"PlayButton", "MissionsButton", "MegaRampButton"}) {
+        EXPECT_TRUE(engine::PressButton(button)) << button;
+        world_.RunFor(1.5);
+    }
+    ASSERT_NE(engine::GameObject::Find("MenuLoadingPanel"), nullptr) << "the loading display is up";
+    const std::size_t errorsBefore = log_.errors().size();
+    ASSERT_NE(engine::GameObject::Find("MegaRampButton"), nullptr) << "the levels panel stays under it";
+    EXPECT_FALSE(engine::PressButton("MegaRampButton"));
+    ASSERT_EQ(log_.errors().size(), errorsBefore + 1);
+    EXPECT_EQ(log_.errors().back(), "PressButton: \"MegaRampButton\" is covered by \"MenuLoadingPanel\"");
+}
+
 // Every kind is offered and has its levels and its start point; the traffic is out on the streets.
 TEST_F(ShippedContent, TheCityHoldsEveryKindItsLevelsAndItsTraffic) {
     Load(2);

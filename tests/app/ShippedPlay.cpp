@@ -11,6 +11,7 @@
 #include "engine/scene/Controls.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/InterfaceLayout.h"
 #include "game/gameplay/GameManager.h"
 #include "game/gameplay/MissionManager.h"
 
@@ -19,6 +20,7 @@ namespace app_tests {
 namespace {
 constexpr double kSplashSeconds = 14;   // 11.5 s of loading and some frames to spare
 constexpr double kLoadingSeconds = 12;  // the menu's 10 s loading display
+constexpr double kCoverSeconds = 4;     // the city's 3 s loading overlay over the pause panel
 }  // namespace
 
 ShippedPlay::ShippedPlay(const engine::PlatformOptions& options) : world_(options) {
@@ -31,6 +33,8 @@ void ShippedPlay::LaunchToMenu() {
     world_.Frames(3);
     Press("AcceptButton");
     ASSERT_TRUE(RunUntilScene(1, kSplashSeconds));
+    // The splash's app-open ad covers the menu until it ends; a player waits it out.
+    ASSERT_TRUE(RunUntil([&] { return !world_.network().IsShowingFullScreenAd(); }, 6));
     world_.Frames(2);
 }
 
@@ -50,7 +54,19 @@ void ShippedPlay::EnterCityWithMission(std::string_view levelsButton) {
 }
 
 void ShippedPlay::Press(std::string_view name) {
-    EXPECT_TRUE(engine::PressButton(name)) << "no button to press: " << name;
+    // A player closes a full-screen ad (and the one that may follow it back to the game) and waits
+    // out a loading overlay before pressing the control they cover.
+    const engine::Screen& screen = world_.platform().screen;
+    RunUntil(
+        [&] {
+            if (world_.network().IsShowingFullScreenAd()) world_.network().CloseNow();
+            const engine::GameObject* control = engine::GameObject::Find(name);
+            return !control || engine::CoveringName(*control, screen.width, screen.height).empty();
+        },
+        kCoverSeconds);
+    const bool pressed = engine::PressButton(name);
+    const std::vector<std::string> errors = world_.log().errors();
+    EXPECT_TRUE(pressed) << "no button to press: " << name << (errors.empty() ? "" : "; " + errors.back());
     world_.Frame();
 }
 

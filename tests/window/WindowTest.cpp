@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "tests/app/ChildProcess.h"
+#include "tests/support/TempDir.h"
+#include "tests/window/VirtualDisplay.h"
+#include "window/PngFile.h"
+
+namespace {
+
+using citydrive_window::Picture;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+// Wall seconds a run may take: the sanitized build renders in software on a shared machine.
+constexpr double kRunLimit = 240;
+
+struct Rgb {
+    int r, g, b;
+};
+
+// What the content's colours look like on screen: an interface colour over the sky behind it.
+Rgb Over(engine::Color top, engine::Color below) {
+    auto mix = [&](float a, float b) { return static_cast<int>((a * top.a + b * (1 - top.a)) * 255 + 0.5f); };
+    return {mix(top.r, below.r), mix(top.g, below.g), mix(top.b, below.b)};
+}
+constexpr engine::Color kSky{0.62f, 0.76f, 0.90f, 1};
+constexpr engine::Color kPanel{0.07f, 0.10f, 0.20f, 0.94f};
+constexpr engine::Color kGreen{0.16f, 0.68f, 0.32f, 1};
+constexpr engine::Color kBlue{0.18f, 0.42f, 0.86f, 1};
+constexpr Rgb kBanner{250, 250, 250};
+
+bool Near(const std::uint8_t* p, Rgb c, int tolerance) {
+    return std::abs(p[0] - c.r) <= tolerance && std::abs(p[1] - c.g) <= tolerance &&
+           std::abs(p[2] - c.b) <= tolerance;
+}
+
+int Count(const Picture& picture, int x0, int y0, int x1, int y1,
+          const std::function<bool(const std::uint8_t*)>& is) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += is(picture.At(x, y)) ? 1 : 0;
+    return n;
+}
+
+bool Light(const std::uint8_t* p) {
+    return p[0] > 200 && p[1] > 200 && p[2] > 200;
+}
+
+class WindowRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(display.name(), "") << display.why();
+        ::setenv("DISPLAY", display.name().c_str(), 1);
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        // The system's GL and D-Bus libraries keep allocations to the end; the game's own code is
+        // checked for leaks by the headless tests.
+        ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    }
+
+    std::string File(const std::string& name) const { return (dir / name).string(); }
+
+    app_tests::ProcessResult Play(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--window", "--save", File("save")});
+        return app_tests::RunCitydrive(args, {}, kRunLimit);
+    }
+
+    // The screenshot, checked for what every frame must be: the asked size and not blank.
+    Picture Shot(const std::string& name) {
+        Picture picture;
+        std::string why;
+        EXPECT_TRUE(citydrive_window::ReadPng(File(name), picture, why)) << why;
+        EXPECT_EQ(picture.width, kWidth) << name;
+        EXPECT_EQ(picture.height, kHeight) << name;
+        if (picture.width != kWidth || picture.height != kHeight)
+            return Picture{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)};
+        std::set<int> colours;
+        for (int i = 0; i < kWidth * kHeight; i += 97) {
+            const std::uint8_t* p = &picture.rgba[static_cast<std::size_t>(i) * 4];
+            colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+        }
+        EXPECT_GE(colours.size(), 8u) << name << " is nearly blank";
+        return picture;
+    }
+
+    std::string Script(const std::string& name, const std::string& lines) {
+        std::ofstream(File(name)) << lines;
+        return File(name);
+    }
+
+    testing_support::TempDir dir;
+    window_tests::VirtualDisplay display{kWidth, kHeight};
+};
+
+// The consent splash as laid out, then a real click (a mouse event through SDL's queue) at the
+// Accept button's place, which leads to the menu with its adaptive banner, and a click into the garage.
+TEST_F(WindowRun, TheSplashAcceptedByAClickLeadsToTheMenuAndTheGarage) {
+    // The garage asks for an interstitial, and coming back from it for an app-open ad: each is
+    // closed with its close control.
+    const auto run = Play({"--seconds", "21", "--record", File("played.jsonl"), "--screenshot",
+                           "1:" + File("splash.png"), "--click", "1.5:810,440", "--screenshot",
+                           "15.5:" + File("menu.png"), "--click", "16:1060,260", "--click", "17.5:1235,45",
+                           "--click", "18.5:1235,45", "--screenshot", "20:" + File("garage.png")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    const Picture splash = Shot("splash.png");
+    // The panel, away from its controls; the consent text inside its label's rectangle.
+    EXPECT_TRUE(Near(splash.At(100, 100), Over(kPanel, kSky), 4));
+    EXPECT_TRUE(Near(splash.At(680, 440), Over(kGreen, kSky), 4)) << "the Accept button";
+    EXPECT_GT(Count(splash, 190, 200, 1090, 340, Light), 150) << "the consent text";
+    EXPECT_EQ(Count(splash, 0, 0, kWidth, 150, Light), 0) << "no text above the label";
+
+    std::ifstream recorded(File("played.jsonl"));
+    const std::string actions((std::istreambuf_iterator<char>(recorded)), std::istreambuf_iterator<char>());
+    EXPECT_NE(actions.find("\"action\": \"press\", \"object\": \"AcceptButton\""), std::string::npos)
+        << actions;
+
+    const Picture menu = Shot("menu.png");
+    EXPECT_TRUE(Near(menu.At(920, 160), Over(kGreen, kSky), 4)) << "the Play button";
+    // The main panel hides the splash's medium banner: its 525 x 437 pixels stay clear.
+    EXPECT_FALSE(Near(menu.At(20, kHeight - 20), kBanner, 4)) << "no medium banner at the bottom left";
+    EXPECT_FALSE(Near(menu.At(500, kHeight - 400), kBanner, 4)) << "no medium banner at the bottom left";
+    EXPECT_TRUE(Near(menu.At(640, 20), kBanner, 4)) << "the adaptive banner at the top";
+
+    const Picture garage = Shot("garage.png");
+    EXPECT_GT(Count(garage, 340, 130, 940, 200, Light), 40) << "the car's name";
+    EXPECT_TRUE(Near(garage.At(1140, 330), Over(kBlue, kSky), 4)) << "the next-car button";
+}
+
+// Free roam in the city on foot, then the pause panel over it.
+TEST_F(WindowRun, TheCityInFreeRoamAndThePausePanel) {
+    const std::string script =
+        Script("city.jsonl",
+               "{\"t\": 1.5, \"action\": \"press\", \"object\": \"AcceptButton\"}\n"
+               "{\"t\": 15, \"action\": \"press\", \"object\": \"PlayButton\"}\n"
+               "{\"t\": 16.5, \"action\": \"press\", \"object\": \"FreeRoamButton\"}\n"
+               "{\"t\": 30, \"action\": \"press\", \"object\": \"FootPauseButton\"}\n");
+    // No ad is filled, so no full-screen ad comes between.
+    const auto run = Play({"--script", script, "--fill-rate", "0", "--seconds", "36", "--screenshot",
+                           "29:" + File("city.png"), "--screenshot", "34.5:" + File("pause.png")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.find("is covered by"), std::string::npos) << run.out;
+
+    const Picture city = Shot("city.png");
+    EXPECT_TRUE(Near(city.At(1050, 644), Over(kBlue, kSky), 4)) << "the get-in button";
+    const int world = Count(city, 560, 300, 1000, 600,
+                            [](const std::uint8_t* p) { return !Near(p, Over(kSky, kSky), 10); });
+    EXPECT_GT(world, 440 * 300 * 9 / 10) << "ground, streets and the character below the horizon";
+
+    const Picture pause = Shot("pause.png");
+    EXPECT_LT(pause.At(1200, 300)[0], 45);
+    EXPECT_GT(pause.At(1200, 300)[2], 45);
+    EXPECT_GT(Count(pause, 400, 150, 900, 600,
+                    [](const std::uint8_t* p) {
+                        return Near(p, {41, 173, 82}, 6);
+                    }),
+              2000)
+        << "the resume button";
+}
+
+// Free Coins shows a rewarded video with its countdown; closed with its close control before the
+// end it pays nothing, watched to the end it pays the menu's 100 coins: the network decides.
+TEST_F(WindowRun, ARewardedVideoPaysOnlyWhenWatchedToItsEnd) {
+    const std::vector<std::string> toTheVideo = {"--fill-rate", "1",           "--seconds", "24",
+                                                 "--click",     "1.5:810,440", "--click",   "15.5:1060,360"};
+    std::vector<std::string> closed = toTheVideo;
+    closed.insert(closed.end(), {"--screenshot", "17:" + File("rewarded.png"), "--click", "17.5:1235,45"});
+    const auto early = Play(closed);
+    ASSERT_EQ(early.exitCode, 0) << early.err;
+    EXPECT_NE(app_tests::LineStartingWith(early.out, "  ads shown: "), "");
+    EXPECT_EQ(app_tests::LineStartingWith(early.out, "  coins: "), "  coins: 0 (+0 this run)");
+    const Picture video = Shot("rewarded.png");
+    EXPECT_GT(Count(video, 400, 320, 880, 380, Light), 100) << "the countdown";
+    EXPECT_GT(Count(video, 1210, 20, 1260, 70, Light), 20) << "the close control";
+
+    std::filesystem::remove_all(File("save"));
+    const auto watched = Play(toTheVideo);
+    ASSERT_EQ(watched.exitCode, 0) << watched.err;
+    EXPECT_EQ(app_tests::LineStartingWith(watched.out, "  coins: "), "  coins: 100 (+100 this run)");
+}
+
+// A mission kind chosen from the menu, played in the city once it has loaded.
+std::string MissionScript(const std::string& kind, const std::string& tail = "") {
+    return "{\"t\": 1.5, \"action\": \"press\", \"object\": \"AcceptButton\"}\n"
+           "{\"t\": 16, \"action\": \"press\", \"object\": \"PlayButton\"}\n"
+           "{\"t\": 17.5, \"action\": \"press\", \"object\": \"MissionsButton\"}\n"
+           "{\"t\": 19, \"action\": \"press\", \"object\": \"" +
+           kind + "Button\"}\n" + tail;
+}
+
+// The beam over the next checkpoint: the marker's line, light blue over the street ahead.
+TEST_F(WindowRun, AMissionShowsTheMarkersBeam) {
+    const auto run = Play({"--script", Script("mission.jsonl", MissionScript("MegaRamp")), "--fill-rate", "0",
+                           "--seconds", "31", "--screenshot", "30:" + File("mission.png")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Picture mission = Shot("mission.png");
+    const int beam = Count(mission, 0, 0, kWidth, kHeight / 2, [](const std::uint8_t* p) {
+        return p[0] < 120 && p[1] > 150 && p[2] > 200 && p[1] - p[0] > 80;
+    });
+    EXPECT_GT(beam, 30);
+    EXPECT_TRUE(Near(mission.At(1050, 644), Over(kBlue, kSky), 4)) << "the get-out button while driving";
+}
+
+// The race: the player's race car from its camera, behind the start.
+TEST_F(WindowRun, ARaceShowsTheRaceCar) {
+    const auto run = Play({"--script", Script("race.jsonl", MissionScript("Racing")), "--fill-rate", "0",
+                           "--seconds", "36", "--screenshot", "35:" + File("race.png")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Racing: 1 missions"), std::string::npos) << run.out;
+    const Picture race = Shot("race.png");
+    const int car = Count(race, 320, 200, 960, 720, [](const std::uint8_t* p) {
+        return p[0] > 160 && p[1] > 60 && p[1] < 150 && p[2] < 60;
+    });
+    EXPECT_GT(car, 5000) << "the orange race car";
+}
+
+}  // namespace
