@@ -24,7 +24,7 @@ namespace {
 
 constexpr const char* kManifest = "manifest.json";
 
-// Fields that the game fills at run time, or leave empty on purpose; everything else the shipped
+// Fields that the game fills at run time, or leaves empty on purpose; everything else the shipped
 // content wires.
 constexpr std::array kAllowedEmpty = {
     AllowedEmptyReference{"GameManager", "trafficContainer",
