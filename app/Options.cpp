@@ -1,11 +1,9 @@
 #include "app/Options.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
-#include <limits>
 #include <utility>
 
+#include "app/OptionValues.h"
 #include "engine/platform/Culture.h"
 
 namespace citydrive_app {
@@ -47,29 +45,9 @@ constexpr std::string_view kUsage =
     "  --click S:X,Y       the window gets a left click at pixel X,Y at S seconds\n"
     "  --help              show this text\n";
 
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
 OptionsError Bad(std::string_view option, std::string_view value, std::string_view wanted) {
     return {"citydrive: " + std::string(option) + " " + Quoted(value) + ": expected " + std::string(wanted) +
             " (see --help)"};
-}
-
-template <class Int>
-std::optional<Int> ReadInt(std::string_view text, Int least) {
-    Int value{};
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < least) return std::nullopt;
-    return value;
-}
-
-// A finite number; from_chars alone would also take "nan" and "inf".
-std::optional<double> ReadNumber(std::string_view text) {
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
 }
 
 std::optional<engine::DateTime> ReadClock(std::string_view text) {

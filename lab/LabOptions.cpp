@@ -1,7 +1,8 @@
 #include "lab/LabOptions.h"
 
-#include <charconv>
-#include <cmath>
+#include <cstdint>
+
+#include "app/OptionValues.h"
 
 namespace citydrive_lab {
 
@@ -29,28 +30,13 @@ constexpr std::string_view kUsage =
     "  --help              show this text\n"
     "merge: combines the report folders of the shards of one lab into OUT, as one run would.\n";
 
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
+using citydrive_app::Quoted;
+using citydrive_app::ReadInt;
+using citydrive_app::ReadNumber;
 
 LabOptionsError Bad(std::string_view option, std::string_view value, std::string_view wanted) {
     return {"citydrive lab: " + std::string(option) + " " + Quoted(value) + ": expected " +
             std::string(wanted) + " (see citydrive lab --help)"};
-}
-
-std::optional<int> ReadInt(std::string_view text, int least, int most) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < least || value > most)
-        return std::nullopt;
-    return value;
-}
-
-std::optional<double> ReadNumber(std::string_view text) {
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
 }
 
 // Variant names become keys of the lines and labels of the report: plain words only.
@@ -100,11 +86,9 @@ std::variant<LabOptions, LabOptionsError> ParseLabOptions(const std::vector<std:
                 return Bad(arg, value, "weights such as watcher=2,casual=1,closer=1,flaky=1, not all 0");
             o.mix = *mix;
         } else if (arg == "--seed") {
-            std::uint64_t seed = 0;
-            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
-            if (ec != std::errc() || end != value.data() + value.size())
-                return Bad(arg, value, "a whole number from 0");
-            o.seed = seed;
+            const auto seed = ReadInt<std::uint64_t>(value, 0);
+            if (!seed) return Bad(arg, value, "a whole number from 0");
+            o.seed = *seed;
         } else if (arg == "--session-minutes" || arg == "--min-gap") {
             const auto n = ReadNumber(value);
             const double most = arg == "--session-minutes" ? 24 * 60 : 24 * 3600;
