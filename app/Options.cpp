@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
