@@ -114,7 +114,7 @@ bool GameWindow::Open(std::string& why) {
     ads_ = std::make_unique<AdPainter>(font_);
     overlay_ = std::make_unique<DevOverlay>();
     touch_ = std::make_unique<TouchControls>(font_);
-    sound_ = std::make_unique<SoundOutput>();
+    sound_ = std::make_unique<SoundOutput>(CITYDRIVE_CLIP_FOLDER);
     SDL_GL_GetDrawableSize(window_, &width_, &height_);
     return true;
 }

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
+#include <cstring>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Instantiate.h"
 
 namespace citydrive_window {
@@ -16,26 +18,18 @@ namespace citydrive_window {
 namespace {
 
 constexpr double kQueued = 0.1;  // seconds of sound kept ahead
-constexpr float kGain = 0.18f;
-constexpr double kPi = 3.14159265358979;
-
-std::uint32_t Hash(std::string_view text) {
-    std::uint32_t h = 2166136261u;
-    for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    return h;
-}
+constexpr float kGain = 0.5f;
 
 struct Voice {
-    std::uint32_t hash;
+    const std::vector<float>* samples;
     bool looping;
-    double at;      // seconds into the clip when this chunk starts
-    double length;  // seconds
+    double at;  // seconds into the clip when this chunk starts
     float volume;
 };
 
 }  // namespace
 
-SoundOutput::SoundOutput() {
+SoundOutput::SoundOutput(std::filesystem::path clipFolder) : clipFolder_(std::move(clipFolder)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec want{};
     want.freq = rate_;
@@ -52,29 +46,45 @@ SoundOutput::~SoundOutput() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-float SoundOutput::Sample(std::uint32_t nameHash, bool looping, double seconds) {
-    if (looping) {
-        // A tune of eight notes from a pentatonic scale, a quarter second each.
-        static constexpr int kScale[] = {0, 2, 4, 7, 9, 12, 14, 16};
-        const int step = static_cast<int>(seconds * 4);
-        const int note = kScale[(nameHash >> ((step % 8) * 3)) % 8];
-        const double f = 220.0 * std::pow(2.0, note / 12.0);
-        const double inNote = seconds * 4 - step;
-        const double envelope = std::exp(-3.0 * inNote);
-        return static_cast<float>(0.5 * envelope * std::sin(2 * kPi * f * seconds));
+std::vector<float> SoundOutput::Load(const engine::AudioClip& clip) const {
+    if (clip.file.empty()) return {};
+    const std::string path = (clipFolder_ / clip.file).string();
+    SDL_AudioSpec spec{};
+    Uint8* data = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &bytes)) return {};
+    SDL_AudioCVT cvt{};
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, rate_) < 0) {
+        SDL_FreeWAV(data);
+        return {};
     }
-    // An effect: a chime whose pitch comes from the clip's name, dying away.
-    const double f = 330.0 * std::pow(2.0, static_cast<double>(nameHash % 24) / 12.0);
-    const double envelope = std::exp(-7.0 * seconds);
-    return static_cast<float>(envelope *
-                              (std::sin(2 * kPi * f * seconds) + 0.3 * std::sin(4 * kPi * f * seconds)));
+    std::vector<Uint8> work(static_cast<std::size_t>(bytes) * std::max(cvt.len_mult, 1));
+    std::memcpy(work.data(), data, bytes);
+    SDL_FreeWAV(data);
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(bytes);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return {};
+    const int converted = cvt.needed ? cvt.len_cvt : cvt.len;
+    std::vector<float> samples(static_cast<std::size_t>(converted) / sizeof(float));
+    std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
+    return samples;
+}
+
+const std::vector<float>& SoundOutput::Samples(const engine::AudioClip& clip) {
+    auto it = samples_.find(clip.name);
+    if (it != samples_.end()) return it->second;
+    std::vector<float> loaded = Load(clip);
+    if (loaded.empty()) engine::Log::Info("Sound clip " + clip.name + " has no playable file: it stays silent");
+    return samples_.emplace(clip.name, std::move(loaded)).first->second;
 }
 
 void SoundOutput::Mix(engine::Engine& engine) {
-    if (device_ == 0) return;
-    const double queued = SDL_GetQueuedAudioSize(device_) / static_cast<double>(sizeof(float)) / rate_;
-    if (queued >= kQueued) return;
-    const int count = static_cast<int>((kQueued - queued) * rate_);
+    int count = static_cast<int>(kQueued * rate_);
+    if (device_ != 0) {
+        const double queued = SDL_GetQueuedAudioSize(device_) / static_cast<double>(sizeof(float)) / rate_;
+        if (queued >= kQueued) return;
+        count = static_cast<int>((kQueued - queued) * rate_);
+    }
     const double now = engine.time().realtime;
 
     std::vector<Voice> voices;
@@ -82,12 +92,10 @@ void SoundOutput::Mix(engine::Engine& engine) {
         for (engine::AudioSource* source : o.GetComponents<engine::AudioSource>()) {
             if (!source->enabled() || source->mute) continue;
             if (source->isPlaying() && source->clip)
-                voices.push_back({Hash(source->clip->name), source->loop, source->time(),
-                                  source->clip->length, source->volume()});
+                voices.push_back({&Samples(*source->clip), source->loop, source->time(), source->volume()});
             for (const auto& shot : source->playingOneShots()) {
                 if (!shot.clip) continue;
-                const double length = shot.clip->length;
-                voices.push_back({Hash(shot.clip->name), false, length - (shot.endsAt - now), length,
+                voices.push_back({&Samples(*shot.clip), false, shot.clip->length - (shot.endsAt - now),
                                   source->volume() * shot.volumeScale});
             }
         }
@@ -95,14 +103,19 @@ void SoundOutput::Mix(engine::Engine& engine) {
     });
     buffer_.assign(static_cast<std::size_t>(count), 0.0f);
     for (const Voice& v : voices) {
+        const auto size = static_cast<long long>(v.samples->size());
+        if (size == 0) continue;
+        const auto start = static_cast<long long>(std::floor(v.at * rate_));
         for (int i = 0; i < count; ++i) {
-            const double t = v.at + static_cast<double>(i) / rate_;
-            if (t < 0 || (!v.looping && t >= v.length)) continue;
-            buffer_[i] += kGain * v.volume * Sample(v.hash, v.looping, v.looping ? std::fmod(t, 8.0) : t);
+            long long at = start + i;
+            if (v.looping) at %= size;
+            if (at < 0 || at >= size) continue;
+            buffer_[i] += kGain * v.volume * (*v.samples)[static_cast<std::size_t>(at)];
         }
     }
     for (float& s : buffer_) s = std::clamp(s, -1.0f, 1.0f);
-    SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(buffer_.size() * sizeof(float)));
+    if (device_ != 0)
+        SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(buffer_.size() * sizeof(float)));
 }
 
 }  // namespace citydrive_window

@@ -1,20 +1,24 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace engine {
 class Engine;
-}
+class AudioClip;
+}  // namespace engine
 
 namespace citydrive_window {
 
-// Plays what the engine's audio sources play, through SDL's audio: each clip is synthesised from
-// its name and length (a short chime for an effect, a looping tune for music), so the game needs
-// no sound files. Without an audio device (SDL's dummy driver in tests) nothing is heard.
+// Plays what the engine's audio sources play, through SDL's audio: each clip's samples come from
+// its WAV file in `clipFolder`, converted once to the device's format. A clip without a readable
+// file is silent and named once in the engine log. Without an audio device nothing is queued.
 class SoundOutput {
 public:
-    SoundOutput();
+    explicit SoundOutput(std::filesystem::path clipFolder);
     ~SoundOutput();
     SoundOutput(const SoundOutput&) = delete;
     SoundOutput& operator=(const SoundOutput&) = delete;
@@ -22,13 +26,21 @@ public:
     // Keeps about a tenth of a second queued, mixed from the sources' state now.
     void Mix(engine::Engine& engine);
 
-    // One clip's sample `seconds` into it, -1..1: `looping` clips are tunes.
-    static float Sample(std::uint32_t nameHash, bool looping, double seconds);
+    // The clip's samples at the device's rate, -1..1, loaded on first use; empty when silent.
+    const std::vector<float>& Samples(const engine::AudioClip& clip);
+
+    // The last chunk Mix queued (or would have, had there been a device).
+    const std::vector<float>& mixed() const { return buffer_; }
+    int rate() const { return rate_; }
 
 private:
+    std::vector<float> Load(const engine::AudioClip& clip) const;
+
+    std::filesystem::path clipFolder_;
     std::uint32_t device_ = 0;
     int rate_ = 44100;
-    std::vector<float> buffer_;  // reused
+    std::map<std::string, std::vector<float>> samples_;  // by clip name
+    std::vector<float> buffer_;                          // reused
 };
 
 }  // namespace citydrive_window
