@@ -74,17 +74,20 @@ const std::vector<float>& SoundOutput::Samples(const engine::AudioClip& clip) {
     auto it = samples_.find(clip.name);
     if (it != samples_.end()) return it->second;
     std::vector<float> loaded = Load(clip);
-    if (loaded.empty()) engine::Log::Info("Sound clip " + clip.name + " has no playable file: it stays silent");
+    if (loaded.empty())
+        engine::Log::Info("Sound clip " + clip.name + " has no playable file: it stays silent");
     return samples_.emplace(clip.name, std::move(loaded)).first->second;
 }
 
 void SoundOutput::Mix(engine::Engine& engine) {
-    int count = static_cast<int>(kQueued * rate_);
-    if (device_ != 0) {
-        const double queued = SDL_GetQueuedAudioSize(device_) / static_cast<double>(sizeof(float)) / rate_;
-        if (queued >= kQueued) return;
-        count = static_cast<int>((kQueued - queued) * rate_);
-    }
+    if (device_ == 0) return;
+    const double queued = SDL_GetQueuedAudioSize(device_) / static_cast<double>(sizeof(float)) / rate_;
+    if (queued >= kQueued) return;
+    MixChunk(engine, static_cast<int>((kQueued - queued) * rate_));
+    SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(buffer_.size() * sizeof(float)));
+}
+
+const std::vector<float>& SoundOutput::MixChunk(engine::Engine& engine, int count) {
     const double now = engine.time().realtime;
 
     std::vector<Voice> voices;
@@ -114,8 +117,7 @@ void SoundOutput::Mix(engine::Engine& engine) {
         }
     }
     for (float& s : buffer_) s = std::clamp(s, -1.0f, 1.0f);
-    if (device_ != 0)
-        SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(buffer_.size() * sizeof(float)));
+    return buffer_;
 }
 
 }  // namespace citydrive_window

@@ -29,8 +29,8 @@ public:
     // The clip's samples at the device's rate, -1..1, loaded on first use; empty when silent.
     const std::vector<float>& Samples(const engine::AudioClip& clip);
 
-    // The last chunk Mix queued (or would have, had there been a device).
-    const std::vector<float>& mixed() const { return buffer_; }
+    // The next `count` samples of what the sources play now, as Mix queues them.
+    const std::vector<float>& MixChunk(engine::Engine& engine, int count);
     int rate() const { return rate_; }
 
 private:
