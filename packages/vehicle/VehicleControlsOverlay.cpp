@@ -26,27 +26,47 @@ bool VehicleControlsOverlay::showsTouchControls() const {
     return true;
 }
 
+namespace {
+
+// Writes a held button's value; once it is let go, sets back the value it wrote, a single time.
+void Drive(float& value, bool& wrote, bool held, float heldValue) {
+    if (held) {
+        value = heldValue;
+        wrote = true;
+    } else if (wrote) {
+        value = 0;
+        wrote = false;
+    }
+}
+
+}  // namespace
+
 void VehicleControlsOverlay::Update() {
     if (!showsTouchControls()) {
         OnDisable();
         return;
     }
     VehicleInputs& in = PlayerInput::Current().inputs;
-    in.throttle = gas_ ? 1.0f : 0.0f;
-    in.brake = brake_ ? 1.0f : 0.0f;
-    in.handbrake = handbrake_ ? 1.0f : 0.0f;
-    in.steering = (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f);
-    wrote_ = true;
+    Drive(in.throttle, wroteThrottle_, gas_, 1);
+    Drive(in.brake, wroteBrake_, brake_, 1);
+    Drive(in.handbrake, wroteHandbrake_, handbrake_, 1);
+    Drive(in.steering, wroteSteering_, left_ || right_, (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f));
 }
 
 void VehicleControlsOverlay::OnDisable() {
-    // Buttons that vanish while held must not leave the car driving on.
-    if (wrote_) {
-        engine::Engine* running = engine::Engine::CurrentOrNull();
-        if (PlayerInput* input = running ? running->FindSystem<PlayerInput>() : nullptr) input->inputs = {};
-    }
-    wrote_ = false;
+    // Buttons that vanish while held must not leave the car driving on; the rest stays as the
+    // other drivers left it.
     gas_ = brake_ = handbrake_ = left_ = right_ = false;
+    engine::Engine* running = engine::Engine::CurrentOrNull();
+    PlayerInput* input = running ? running->FindSystem<PlayerInput>() : nullptr;
+    if (input) {
+        VehicleInputs& in = input->inputs;
+        Drive(in.throttle, wroteThrottle_, false, 0);
+        Drive(in.brake, wroteBrake_, false, 0);
+        Drive(in.handbrake, wroteHandbrake_, false, 0);
+        Drive(in.steering, wroteSteering_, false, 0);
+    }
+    wroteThrottle_ = wroteBrake_ = wroteHandbrake_ = wroteSteering_ = false;
 }
 
 }  // namespace packages::vehicle

@@ -10,7 +10,8 @@ namespace packages::vehicle {
 // The on-screen driving controls, on an object with a Canvas. Its buttons press and release the
 // pedals and the steering of the player's input; they show and act only while the controller
 // type is Mobile and the canvas draws. Disabling the canvas hides them while the object stays
-// active.
+// active. The keyboard and scripted drivers write the same input, so a value is written only
+// while its button is held and set back once when it is let go; untouched values pass through.
 class VehicleControlsOverlay : public engine::Behaviour {
 public:
     static constexpr std::string_view TypeName = "VehicleControlsOverlay";
@@ -35,7 +36,11 @@ private:
     bool handbrake_ = false;
     bool left_ = false;
     bool right_ = false;
-    bool wrote_ = false;  // the player's input holds what these buttons set
+    // Which values of the player's input hold what these buttons set.
+    bool wroteThrottle_ = false;
+    bool wroteBrake_ = false;
+    bool wroteHandbrake_ = false;
+    bool wroteSteering_ = false;
 };
 
 }  // namespace packages::vehicle

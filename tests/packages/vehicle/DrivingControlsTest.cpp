@@ -108,3 +108,30 @@ TEST(CarCamera, FollowsItsCarFromBehindAndOrbitsOnlyWhenAllowed) {
     world.RunFor(camera->orbitReturnDelay + 2);
     EXPECT_EQ(camera->orbitYaw(), 0) << "the view did not drift back behind the car";
 }
+
+TEST_F(OverlayTest, OtherDriversInputPassesThroughWhileNothingIsHeld) {
+    const packages::vehicle::VehicleInputs scripted{0.5f, 0.25f, 0, -0.75f};
+    PlayerInput::Set(scripted);
+    world.Frame();
+    world.Frame();
+    EXPECT_EQ(PlayerInput::Current().inputs.throttle, scripted.throttle);
+    EXPECT_EQ(PlayerInput::Current().inputs.brake, scripted.brake);
+    EXPECT_EQ(PlayerInput::Current().inputs.steering, scripted.steering);
+}
+
+TEST_F(OverlayTest, ReleasingTheGasStopsOnlyWhatItSetAndOnlyOnce) {
+    PlayerInput::Set({0, 0, 0, 0.5f});
+    overlay->SetGas(true);
+    world.Frame();
+    EXPECT_EQ(PlayerInput::Current().inputs.throttle, 1);
+    EXPECT_EQ(PlayerInput::Current().inputs.steering, 0.5f) << "the held gas overwrote the steering";
+
+    overlay->SetGas(false);
+    world.Frame();
+    EXPECT_EQ(PlayerInput::Current().inputs.throttle, 0);
+    EXPECT_EQ(PlayerInput::Current().inputs.steering, 0.5f);
+
+    PlayerInput::Current().inputs.throttle = 0.8f;
+    world.Frame();
+    EXPECT_EQ(PlayerInput::Current().inputs.throttle, 0.8f) << "the release was applied again";
+}
