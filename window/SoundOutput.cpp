@@ -49,12 +49,13 @@ SoundOutput::~SoundOutput() {
 std::vector<float> SoundOutput::Load(const engine::AudioClip& clip) const {
     if (clip.file.empty()) return {};
     const std::string path = (clipFolder_ / clip.file).string();
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &bytes)) return {};
+    if (!SDL_LoadWAV(path.c_str(), &wavFormat, &data, &bytes)) return {};
     SDL_AudioCVT cvt{};
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, rate_) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, 1,
+                          rate_) < 0) {
         SDL_FreeWAV(data);
         return {};
     }
