@@ -98,6 +98,18 @@ std::vector<double> PerPlayerDay(const VariantData& v, const std::function<doubl
     return values;
 }
 
+// An empty chart: its frame and the axis its bars or points stand on.
+std::string ChartOpening() {
+    std::string svg = "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                      std::to_string(kChartWidth) + "\" height=\"" + std::to_string(kChartHeight) +
+                      "\" viewBox=\"0 0 " + std::to_string(kChartWidth) + " " + std::to_string(kChartHeight) +
+                      "\">";
+    svg += "<line x1=\"" + std::to_string(kPlotLeft) + "\" y1=\"" + std::to_string(kPlotBottom) + "\" x2=\"" +
+           std::to_string(kChartWidth - 10) + "\" y2=\"" + std::to_string(kPlotBottom) +
+           "\" stroke=\"#444\"/>";
+    return svg;
+}
+
 std::string Histogram(const std::vector<std::vector<double>>& perVariant, const std::string& unit) {
     double low = 0;
     double high = 0;
@@ -108,13 +120,7 @@ std::string Histogram(const std::vector<std::vector<double>>& perVariant, const 
             high = any ? std::max(high, v) : v;
             any = true;
         }
-    std::string svg = "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-                      std::to_string(kChartWidth) + "\" height=\"" + std::to_string(kChartHeight) +
-                      "\" viewBox=\"0 0 " + std::to_string(kChartWidth) + " " + std::to_string(kChartHeight) +
-                      "\">";
-    svg += "<line x1=\"" + std::to_string(kPlotLeft) + "\" y1=\"" + std::to_string(kPlotBottom) + "\" x2=\"" +
-           std::to_string(kChartWidth - 10) + "\" y2=\"" + std::to_string(kPlotBottom) +
-           "\" stroke=\"#444\"/>";
+    std::string svg = ChartOpening();
     if (!any) {
         svg += "<text class=\"mark\" x=\"" + std::to_string(kChartWidth / 2) +
                "\" y=\"80\" text-anchor=\"middle\">no sessions</text></svg>";
@@ -171,13 +177,7 @@ std::string CoinBars(const std::vector<VariantData>& variants) {
             means[v].push_back(values.empty() ? 0 : sum / static_cast<double>(values.size()));
             most = std::max(most, means[v].back());
         }
-    std::string svg = "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-                      std::to_string(kChartWidth) + "\" height=\"" + std::to_string(kChartHeight) +
-                      "\" viewBox=\"0 0 " + std::to_string(kChartWidth) + " " + std::to_string(kChartHeight) +
-                      "\">";
-    svg += "<line x1=\"" + std::to_string(kPlotLeft) + "\" y1=\"" + std::to_string(kPlotBottom) + "\" x2=\"" +
-           std::to_string(kChartWidth - 10) + "\" y2=\"" + std::to_string(kPlotBottom) +
-           "\" stroke=\"#444\"/>";
+    std::string svg = ChartOpening();
     const double groupPixels = (kChartWidth - 10 - kPlotLeft) / static_cast<double>(sources.size());
     const double barPixels =
         (groupPixels - 8) / static_cast<double>(std::max<std::size_t>(1, variants.size()));
