@@ -255,15 +255,25 @@ std::optional<double> GameWindow::BeginFrame(const Act& act) {
                     break;
             }
         }
+        // SDL also turns the first finger into mouse events; the driving pads take every finger
+        // from its own events, so those copies press only the interface.
+        if (event.type == SDL_FINGERDOWN && !adClose_ && !overlayMouse)
+            touch_->Press(event.tfinger.fingerId, {event.tfinger.x * width_, event.tfinger.y * height_});
+        if (event.type == SDL_FINGERMOTION)
+            touch_->Move(event.tfinger.fingerId, {event.tfinger.x * width_, event.tfinger.y * height_});
+        if (event.type == SDL_FINGERUP) touch_->Release(event.tfinger.fingerId);
         if (event.type == SDL_MOUSEMOTION) {
             mouseX_ = static_cast<float>(event.motion.x);
             mouseY_ = static_cast<float>(event.motion.y);
+            if (event.motion.which != SDL_TOUCH_MOUSEID)
+                touch_->Move(TouchControls::kMouse, {mouseX_, mouseY_});
         }
         if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && !overlayMouse) {
             mouseX_ = static_cast<float>(event.button.x);
             mouseY_ = static_cast<float>(event.button.y);
             pressedAdClose_ = adClose_ && adClose_->Contains({mouseX_, mouseY_});
-            const bool onPad = !adClose_ && touch_->Press({mouseX_, mouseY_});
+            const bool onPad = !adClose_ && event.button.which != SDL_TOUCH_MOUSEID &&
+                               touch_->Press(TouchControls::kMouse, {mouseX_, mouseY_});
             pressed_ = adClose_ || onPad ? nullptr : engine::ControlAt(layout_, {mouseX_, mouseY_});
         }
         if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) {
@@ -281,7 +291,7 @@ std::optional<double> GameWindow::BeginFrame(const Act& act) {
             }
             pressed_ = nullptr;
             pressedAdClose_ = false;
-            touch_->ReleaseAll();
+            if (event.button.which != SDL_TOUCH_MOUSEID) touch_->Release(TouchControls::kMouse);
         }
     }
     if (!io.WantCaptureKeyboard || !overlayShown_) HandleKeys(act);

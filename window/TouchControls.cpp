@@ -63,9 +63,9 @@ bool TouchControls::Place(const std::vector<engine::LaidOutElement>& layout) {
     places_[Handbrake] = PlaceOf(layout, shown->handbrakeButton.get());
     // A pad that went away while held lets go.
     bool changed = false;
-    for (int i = 0; i < kPads; ++i)
-        if (held_[i] && !places_[i]) {
-            held_[i] = false;
+    for (auto& [pointer, pad] : pointers_)
+        if (pad && !places_[*pad]) {
+            pad.reset();
             changed = true;
         }
     if (changed) Apply();
@@ -77,7 +77,8 @@ void TouchControls::Paint(ImDrawList& list) const {
         if (!places_[i]) continue;
         const engine::ScreenRect& r = *places_[i];
         const float side = std::min(r.width, r.height);
-        const ImU32 fill = held_[i] ? IM_COL32(255, 255, 255, 150) : IM_COL32(255, 255, 255, 70);
+        const ImU32 fill =
+            held(static_cast<Pad>(i)) ? IM_COL32(255, 255, 255, 150) : IM_COL32(255, 255, 255, 70);
         list.AddRectFilled({r.x, r.y}, {r.x + r.width, r.y + r.height}, fill, side * 0.18f);
         list.AddRect({r.x, r.y}, {r.x + r.width, r.y + r.height}, IM_COL32(255, 255, 255, 200), side * 0.18f,
                      0, 2);
@@ -88,28 +89,51 @@ void TouchControls::Paint(ImDrawList& list) const {
     }
 }
 
-bool TouchControls::Press(engine::Vector2 point) {
-    if (!overlay_) return false;
-    bool took = false;
+std::optional<TouchControls::Pad> TouchControls::PadAt(engine::Vector2 point) const {
     for (int i = 0; i < kPads; ++i)
-        if (places_[i] && places_[i]->Contains(point)) held_[i] = took = true;
+        if (places_[i] && places_[i]->Contains(point)) return static_cast<Pad>(i);
+    return std::nullopt;
+}
+
+bool TouchControls::held(Pad pad) const {
+    for (const auto& [pointer, holds] : pointers_)
+        if (holds == pad) return true;
+    return false;
+}
+
+bool TouchControls::Press(Pointer pointer, engine::Vector2 point) {
+    if (!overlay_) return false;
+    const std::optional<Pad> pad = PadAt(point);
+    if (!pad) return false;
+    pointers_[pointer] = pad;
     Apply();
-    return took;
+    return true;
+}
+
+void TouchControls::Move(Pointer pointer, engine::Vector2 point) {
+    const auto it = pointers_.find(pointer);
+    if (it == pointers_.end()) return;
+    it->second = PadAt(point);
+    Apply();
+}
+
+void TouchControls::Release(Pointer pointer) {
+    if (pointers_.erase(pointer) > 0) Apply();
 }
 
 void TouchControls::ReleaseAll() {
-    held_.fill(false);
+    pointers_.clear();
     Apply();
 }
 
 void TouchControls::Apply() {
     auto* overlay = overlay_.get();
     if (!overlay) return;
-    overlay->SetSteerLeft(held_[Left]);
-    overlay->SetSteerRight(held_[Right]);
-    overlay->SetBrake(held_[Brake]);
-    overlay->SetGas(held_[Gas]);
-    overlay->SetHandbrake(held_[Handbrake]);
+    overlay->SetSteerLeft(held(Left));
+    overlay->SetSteerRight(held(Right));
+    overlay->SetBrake(held(Brake));
+    overlay->SetGas(held(Gas));
+    overlay->SetHandbrake(held(Handbrake));
 }
 
 }  // namespace citydrive_window

@@ -90,7 +90,7 @@ TEST_F(ShippedTouchControls, APadShowsOnlyInTheCarAndNotUnderAPanel) {
     auto layout = engine::LayOutInterface(1280, 720);
     ASSERT_TRUE(touch.Place(layout));
     const engine::Vector2 gas = touch.place(TouchControls::Gas)->center();
-    ASSERT_TRUE(touch.Press(gas));
+    ASSERT_TRUE(touch.Press(TouchControls::kMouse, gas));
     world.Frame();
     EXPECT_EQ(packages::vehicle::PlayerInput::Current().inputs.throttle, 1);
 
@@ -102,7 +102,7 @@ TEST_F(ShippedTouchControls, APadShowsOnlyInTheCarAndNotUnderAPanel) {
     EXPECT_FALSE(touch.place(TouchControls::Gas).has_value());
     world.Frame();
     EXPECT_EQ(packages::vehicle::PlayerInput::Current().inputs.throttle, 0);
-    EXPECT_FALSE(touch.Press(gas));
+    EXPECT_FALSE(touch.Press(TouchControls::kMouse, gas));
 
     world.RunFor(4);  // the loading overlay over the pause panel
     ASSERT_TRUE(engine::PressButton("ResumeButton"));
@@ -110,6 +110,34 @@ TEST_F(ShippedTouchControls, APadShowsOnlyInTheCarAndNotUnderAPanel) {
     ASSERT_TRUE(engine::PressButton("ExitCarButton"));
     world.Frames(2);
     EXPECT_FALSE(touch.Place(engine::LayOutInterface(1280, 720))) << "touch controls on foot";
+}
+
+// One finger holds the gas while another steers, slides over to the other side and lets go.
+TEST_F(ShippedTouchControls, EachFingerHoldsItsOwnPad) {
+    ASSERT_TRUE(touch.Place(engine::LayOutInterface(1280, 720)));
+    const auto& input = packages::vehicle::PlayerInput::Current().inputs;
+    auto at = [&](TouchControls::Pad pad) { return touch.place(pad)->center(); };
+    constexpr TouchControls::Pointer kThumb = 7, kFinger = 8;
+    ASSERT_TRUE(touch.Press(kThumb, at(TouchControls::Gas)));
+    ASSERT_TRUE(touch.Press(kFinger, at(TouchControls::Left)));
+    world.Frame();
+    EXPECT_EQ(input.throttle, 1);
+    EXPECT_EQ(input.steering, -1);
+
+    touch.Move(kFinger, at(TouchControls::Right));
+    world.Frame();
+    EXPECT_EQ(input.steering, 1) << "the sliding finger kept the pad it left";
+    EXPECT_EQ(input.throttle, 1);
+
+    touch.Release(kThumb);
+    world.Frame();
+    EXPECT_EQ(input.throttle, 0);
+    EXPECT_EQ(input.steering, 1) << "letting go of the gas let go of the steering too";
+
+    touch.Move(kFinger, {640, 360});
+    world.Frame();
+    EXPECT_EQ(input.steering, 0) << "a finger slid off every pad still steers";
+    EXPECT_FALSE(touch.Press(kThumb, {640, 360})) << "a press away from the pads";
 }
 
 }  // namespace
