@@ -43,7 +43,8 @@ constexpr std::string_view kUsage =
     "  --portrait          the window upright: its longer side vertical\n"
     "  --fullscreen        the window fills the screen\n"
     "  --screenshot S:FILE the window saves its frame at S seconds as the PNG file FILE\n"
-    "  --click S:X,Y       the window gets a left click at pixel X,Y at S seconds\n"
+    "  --click S:X,Y[,H]   the window gets a left click at pixel X,Y at S seconds, held for\n"
+    "                      H seconds (default: let go at once)\n"
     "  --help              show this text\n";
 
 OptionsError Bad(std::string_view option, std::string_view value, std::string_view wanted) {
@@ -83,17 +84,21 @@ std::optional<AppOptions::Screenshot> ReadScreenshot(std::string_view text) {
     return AppOptions::Screenshot{*at, std::filesystem::path(text.substr(colon + 1))};
 }
 
-// "1.5:810,440"
+// "1.5:810,440", or held for 2 seconds "1.5:810,440,2"
 std::optional<AppOptions::Click> ReadClick(std::string_view text) {
     const auto colon = text.find(':');
     const auto comma = text.find(',');
     if (colon == std::string_view::npos || comma == std::string_view::npos || comma < colon)
         return std::nullopt;
+    const auto second = text.find(',', comma + 1);
     const auto at = ReadNumber(text.substr(0, colon));
     const auto x = ReadNumber(text.substr(colon + 1, comma - colon - 1));
-    const auto y = ReadNumber(text.substr(comma + 1));
-    if (!at || !x || !y || *at < 0 || *x < 0 || *y < 0) return std::nullopt;
-    return AppOptions::Click{*at, static_cast<float>(*x), static_cast<float>(*y)};
+    const auto y =
+        ReadNumber(text.substr(comma + 1, second == std::string_view::npos ? second : second - comma - 1));
+    const auto hold =
+        second == std::string_view::npos ? std::optional<double>(0) : ReadNumber(text.substr(second + 1));
+    if (!at || !x || !y || !hold || *at < 0 || *x < 0 || *y < 0 || *hold < 0) return std::nullopt;
+    return AppOptions::Click{*at, static_cast<float>(*x), static_cast<float>(*y), *hold};
 }
 
 }  // namespace
@@ -208,7 +213,7 @@ std::variant<AppOptions, OptionsError> ParseOptions(const std::vector<std::strin
             o.screenshots.push_back(*shot);
         } else if (arg == "--click") {
             const auto click = ReadClick(value);
-            if (!click) return Bad(arg, value, "SECONDS:X,Y, each from 0");
+            if (!click) return Bad(arg, value, "SECONDS:X,Y or SECONDS:X,Y,HOLD, each from 0");
             if (!o.clicks.empty() && click->t < o.clicks.back().t)
                 return Bad(arg, value, "a time no earlier than the click before it");
             o.clicks.push_back(*click);

@@ -50,6 +50,7 @@ struct AppOptions {
     struct Click {
         double t = 0;        // wall seconds since the window's first frame
         float x = 0, y = 0;  // pixels from the window's top-left corner
+        double hold = 0;     // wall seconds the button stays down
     };
     std::vector<Click> clicks;  // given to the window as mouse events, in time order
 

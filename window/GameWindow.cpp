@@ -48,6 +48,18 @@ bool SameInputs(const packages::vehicle::VehicleInputs& a, const packages::vehic
            a.steering == b.steering;
 }
 
+void PushButton(SDL_Window* window, Uint32 type, float x, float y) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.windowID = SDL_GetWindowID(window);
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = static_cast<Sint32>(x);
+    event.button.y = static_cast<Sint32>(y);
+    SDL_PushEvent(&event);
+}
+
 }  // namespace
 
 GameWindow::GameWindow(const citydrive_app::AppOptions& options) : options_(options) {}
@@ -195,6 +207,12 @@ void GameWindow::HandleKeys(const Act& act) {
 
 void GameWindow::PushDueClicks() {
     const double t = engine_ ? engine_->time().realtime : 0;
+    // A held button goes up first, so that a click due at the same moment presses again.
+    std::erase_if(releases_, [&](const citydrive_app::AppOptions::Click& up) {
+        if (up.t > t) return false;
+        PushButton(window_, SDL_MOUSEBUTTONUP, up.x, up.y);
+        return true;
+    });
     for (; nextClick_ < options_.clicks.size() && options_.clicks[nextClick_].t <= t; ++nextClick_) {
         const auto& click = options_.clicks[nextClick_];
         SDL_Event event{};
@@ -203,17 +221,11 @@ void GameWindow::PushDueClicks() {
         event.motion.x = static_cast<Sint32>(click.x);
         event.motion.y = static_cast<Sint32>(click.y);
         SDL_PushEvent(&event);
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            event = {};
-            event.type = type;
-            event.button.windowID = SDL_GetWindowID(window_);
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.clicks = 1;
-            event.button.x = static_cast<Sint32>(click.x);
-            event.button.y = static_cast<Sint32>(click.y);
-            SDL_PushEvent(&event);
-        }
+        PushButton(window_, SDL_MOUSEBUTTONDOWN, click.x, click.y);
+        if (click.hold > 0)
+            releases_.push_back({click.t + click.hold, click.x, click.y});
+        else
+            PushButton(window_, SDL_MOUSEBUTTONUP, click.x, click.y);
     }
 }
 
@@ -243,15 +255,25 @@ std::optional<double> GameWindow::BeginFrame(const Act& act) {
                     break;
             }
         }
+        // SDL also turns the first finger into mouse events; the driving pads take every finger
+        // from its own events, so those copies press only the interface.
+        if (event.type == SDL_FINGERDOWN && !adClose_ && !overlayMouse)
+            touch_->Press(event.tfinger.fingerId, {event.tfinger.x * width_, event.tfinger.y * height_});
+        if (event.type == SDL_FINGERMOTION)
+            touch_->Move(event.tfinger.fingerId, {event.tfinger.x * width_, event.tfinger.y * height_});
+        if (event.type == SDL_FINGERUP) touch_->Release(event.tfinger.fingerId);
         if (event.type == SDL_MOUSEMOTION) {
             mouseX_ = static_cast<float>(event.motion.x);
             mouseY_ = static_cast<float>(event.motion.y);
+            if (event.motion.which != SDL_TOUCH_MOUSEID)
+                touch_->Move(TouchControls::kMouse, {mouseX_, mouseY_});
         }
         if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && !overlayMouse) {
             mouseX_ = static_cast<float>(event.button.x);
             mouseY_ = static_cast<float>(event.button.y);
             pressedAdClose_ = adClose_ && adClose_->Contains({mouseX_, mouseY_});
-            const bool onPad = !adClose_ && touch_->Press({mouseX_, mouseY_});
+            const bool onPad = !adClose_ && event.button.which != SDL_TOUCH_MOUSEID &&
+                               touch_->Press(TouchControls::kMouse, {mouseX_, mouseY_});
             pressed_ = adClose_ || onPad ? nullptr : engine::ControlAt(layout_, {mouseX_, mouseY_});
         }
         if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) {
@@ -269,7 +291,7 @@ std::optional<double> GameWindow::BeginFrame(const Act& act) {
             }
             pressed_ = nullptr;
             pressedAdClose_ = false;
-            touch_->ReleaseAll();
+            if (event.button.which != SDL_TOUCH_MOUSEID) touch_->Release(TouchControls::kMouse);
         }
     }
     if (!io.WantCaptureKeyboard || !overlayShown_) HandleKeys(act);
@@ -306,7 +328,8 @@ void GameWindow::Present() {
     ImGui::NewFrame();
     const engine::GameObject* hovered = engine::ControlAt(layout_, {mouseX_, mouseY_});
     canvas_->Paint(*ImGui::GetBackgroundDrawList(), layout_, hovered, pressed_.get());
-    touch_->Paint(*ImGui::GetBackgroundDrawList(), width_, height_);
+    touch_->Place(layout_);
+    touch_->Paint(*ImGui::GetBackgroundDrawList());
     adClose_ = ads_->Paint(*ImGui::GetForegroundDrawList(), width_, height_);
     if (overlayShown_) overlay_->Draw(*engine_, gameSeconds_, drawSeconds_);
     ImGui::Render();

@@ -52,7 +52,8 @@ private:
     void HandleKeys(const Act& act);
     void PressFirstActive(const Act& act, std::initializer_list<const char*> names);
     void TakeScreenshots();
-    // The clicks the options asked for, as mouse events through SDL's queue.
+    // The clicks the options asked for, as mouse events through SDL's queue; a held one goes up
+    // once its hold has passed.
     void PushDueClicks();
 
     citydrive_app::AppOptions options_;
@@ -96,6 +97,7 @@ private:
     bool driving_ = false;
     std::size_t nextScreenshot_ = 0;
     std::size_t nextClick_ = 0;
+    std::vector<citydrive_app::AppOptions::Click> releases_;  // held clicks, let go at their `t`
 };
 
 }  // namespace citydrive_window

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "engine/scene/Instantiate.h"
+#include "engine/ui/Image.h"
 #include "packages/vehicle/VehicleControlsOverlay.h"
 
 namespace citydrive_window {
@@ -14,65 +14,126 @@ namespace {
 
 constexpr const char* kLabels[] = {"<", ">", "BRAKE", "GAS", "HAND"};
 
+bool IsWithin(const engine::GameObject& o, const engine::GameObject& ancestor) {
+    for (const engine::GameObject* p = &o; p; p = p->parent())
+        if (p == &ancestor) return true;
+    return false;
+}
+
+bool CatchesClicks(const engine::LaidOutElement& e) {
+    const auto* image = e.object->GetComponent<engine::Image>();
+    return e.blocksClicks && image && image->enabled() && image->raycastTarget;
+}
+
+// Where the layout puts `button`, unless something drawn after it catches clicks over its centre.
+std::optional<engine::ScreenRect> PlaceOf(const std::vector<engine::LaidOutElement>& layout,
+                                          const engine::GameObject* button) {
+    if (!button) return std::nullopt;
+    const auto self = std::find_if(layout.begin(), layout.end(),
+                                   [&](const engine::LaidOutElement& e) { return e.object == button; });
+    if (self == layout.end()) return std::nullopt;
+    const engine::Vector2 center = self->rect.center();
+    for (auto it = self + 1; it != layout.end(); ++it)
+        if (!IsWithin(*it->object, *button) && CatchesClicks(*it) && it->rect.Contains(center))
+            return std::nullopt;
+    return self->rect;
+}
+
 }  // namespace
 
-bool TouchControls::Paint(ImDrawList& list, int width, int height) {
+bool TouchControls::Place(const std::vector<engine::LaidOutElement>& layout) {
     packages::vehicle::VehicleControlsOverlay* shown = nullptr;
-    engine::ForEachGameObject([&](engine::GameObject& o) {
-        auto* overlay = o.GetComponent<packages::vehicle::VehicleControlsOverlay>();
-        if (overlay && overlay->showsTouchControls()) shown = overlay;
-        return shown == nullptr;
-    });
+    for (const engine::LaidOutElement& e : layout) {
+        auto* overlay = e.object->GetComponent<packages::vehicle::VehicleControlsOverlay>();
+        if (overlay && overlay->showsTouchControls()) {
+            shown = overlay;
+            break;
+        }
+    }
     if (shown != overlay_.get()) {
         ReleaseAll();
         overlay_ = shown;
     }
+    places_.fill(std::nullopt);
     if (!shown) return false;
-    const float side = std::min(width, height) * 0.17f;
-    const float gap = side * 0.25f;
-    const float bottom = static_cast<float>(height) - gap - side;
-    const float w = static_cast<float>(width);
-    pads_[Left] = {gap, bottom, side, side};
-    pads_[Right] = {gap * 2 + side, bottom, side, side};
-    pads_[Gas] = {w - gap - side, bottom - side * 0.6f, side, side * 1.6f};
-    pads_[Brake] = {w - gap * 2 - side * 2, bottom, side, side};
-    pads_[Handbrake] = {w - gap * 2 - side * 2, bottom - gap - side * 0.6f, side, side * 0.6f};
+    places_[Left] = PlaceOf(layout, shown->steerLeftButton.get());
+    places_[Right] = PlaceOf(layout, shown->steerRightButton.get());
+    places_[Brake] = PlaceOf(layout, shown->brakeButton.get());
+    places_[Gas] = PlaceOf(layout, shown->gasButton.get());
+    places_[Handbrake] = PlaceOf(layout, shown->handbrakeButton.get());
+    // A pad that went away while held lets go.
+    bool changed = false;
+    for (auto& [pointer, pad] : pointers_)
+        if (pad && !places_[*pad]) {
+            pad.reset();
+            changed = true;
+        }
+    if (changed) Apply();
+    return true;
+}
+
+void TouchControls::Paint(ImDrawList& list) const {
     for (int i = 0; i < kPads; ++i) {
-        const engine::ScreenRect& r = pads_[i];
-        const ImU32 fill = held_[i] ? IM_COL32(255, 255, 255, 150) : IM_COL32(255, 255, 255, 70);
+        if (!places_[i]) continue;
+        const engine::ScreenRect& r = *places_[i];
+        const float side = std::min(r.width, r.height);
+        const ImU32 fill =
+            held(static_cast<Pad>(i)) ? IM_COL32(255, 255, 255, 150) : IM_COL32(255, 255, 255, 70);
         list.AddRectFilled({r.x, r.y}, {r.x + r.width, r.y + r.height}, fill, side * 0.18f);
         list.AddRect({r.x, r.y}, {r.x + r.width, r.y + r.height}, IM_COL32(255, 255, 255, 200), side * 0.18f,
                      0, 2);
-        const float size = side * (i < 2 ? 0.5f : 0.22f);
+        const float size = i < Brake ? side * 0.5f : r.width * 0.22f;
         const ImVec2 extent = font_->CalcTextSizeA(size, 1e9f, 0, kLabels[i]);
         list.AddText(font_, size, {r.x + (r.width - extent.x) * 0.5f, r.y + (r.height - extent.y) * 0.5f},
                      IM_COL32(255, 255, 255, 230), kLabels[i]);
     }
+}
+
+std::optional<TouchControls::Pad> TouchControls::PadAt(engine::Vector2 point) const {
+    for (int i = 0; i < kPads; ++i)
+        if (places_[i] && places_[i]->Contains(point)) return static_cast<Pad>(i);
+    return std::nullopt;
+}
+
+bool TouchControls::held(Pad pad) const {
+    for (const auto& [pointer, holds] : pointers_)
+        if (holds == pad) return true;
+    return false;
+}
+
+bool TouchControls::Press(Pointer pointer, engine::Vector2 point) {
+    if (!overlay_) return false;
+    const std::optional<Pad> pad = PadAt(point);
+    if (!pad) return false;
+    pointers_[pointer] = pad;
+    Apply();
     return true;
 }
 
-bool TouchControls::Press(engine::Vector2 point) {
-    if (!overlay_) return false;
-    bool took = false;
-    for (int i = 0; i < kPads; ++i)
-        if (pads_[i].Contains(point)) held_[i] = took = true;
+void TouchControls::Move(Pointer pointer, engine::Vector2 point) {
+    const auto it = pointers_.find(pointer);
+    if (it == pointers_.end()) return;
+    it->second = PadAt(point);
     Apply();
-    return took;
+}
+
+void TouchControls::Release(Pointer pointer) {
+    if (pointers_.erase(pointer) > 0) Apply();
 }
 
 void TouchControls::ReleaseAll() {
-    held_.fill(false);
+    pointers_.clear();
     Apply();
 }
 
 void TouchControls::Apply() {
     auto* overlay = overlay_.get();
     if (!overlay) return;
-    overlay->SetSteerLeft(held_[Left]);
-    overlay->SetSteerRight(held_[Right]);
-    overlay->SetBrake(held_[Brake]);
-    overlay->SetGas(held_[Gas]);
-    overlay->SetHandbrake(held_[Handbrake]);
+    overlay->SetSteerLeft(held(Left));
+    overlay->SetSteerRight(held(Right));
+    overlay->SetBrake(held(Brake));
+    overlay->SetGas(held(Gas));
+    overlay->SetHandbrake(held(Handbrake));
 }
 
 }  // namespace citydrive_window

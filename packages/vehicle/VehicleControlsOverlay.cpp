@@ -9,7 +9,12 @@
 namespace packages::vehicle {
 
 void VehicleControlsOverlay::Reflect(engine::Reflector<VehicleControlsOverlay>& r) {
-    r.Operation("SetGas", &VehicleControlsOverlay::SetGas)
+    r.Field("steerLeftButton", &VehicleControlsOverlay::steerLeftButton)
+        .Field("steerRightButton", &VehicleControlsOverlay::steerRightButton)
+        .Field("brakeButton", &VehicleControlsOverlay::brakeButton)
+        .Field("gasButton", &VehicleControlsOverlay::gasButton)
+        .Field("handbrakeButton", &VehicleControlsOverlay::handbrakeButton)
+        .Operation("SetGas", &VehicleControlsOverlay::SetGas)
         .Operation("SetBrake", &VehicleControlsOverlay::SetBrake)
         .Operation("SetHandbrake", &VehicleControlsOverlay::SetHandbrake)
         .Operation("SetSteerLeft", &VehicleControlsOverlay::SetSteerLeft)

@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Reflection.h"
 
 namespace packages::vehicle {
@@ -12,9 +14,17 @@ namespace packages::vehicle {
 // type is Mobile and the canvas draws. Disabling the canvas hides them while the object stays
 // active. The keyboard and scripted drivers write the same input, so a value is written only
 // while its button is held and set back once when it is let go; untouched values pass through.
+// Each button takes the place the interface layout gives its object, so a scene lays the buttons
+// out around its other controls; a button without an object is not on screen.
 class VehicleControlsOverlay : public engine::Behaviour {
 public:
     static constexpr std::string_view TypeName = "VehicleControlsOverlay";
+
+    engine::Ref<engine::GameObject> steerLeftButton;
+    engine::Ref<engine::GameObject> steerRightButton;
+    engine::Ref<engine::GameObject> brakeButton;
+    engine::Ref<engine::GameObject> gasButton;
+    engine::Ref<engine::GameObject> handbrakeButton;
 
     static void Reflect(engine::Reflector<VehicleControlsOverlay>& r);
 

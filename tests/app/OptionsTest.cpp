@@ -145,6 +145,8 @@ TEST(Options, RefusesWhatItCannotUseNamingTheArgument) {
         {{"--screenshot", "2:a.png", "--screenshot", "1:b.png"}, "--screenshot \"1:b.png\""},
         {{"--click", "1:810"}, "--click \"1:810\""},
         {{"--click", "1:-5,3"}, "--click \"1:-5,3\""},
+        {{"--click", "1:5,3,-2"}, "--click \"1:5,3,-2\""},
+        {{"--click", "1:5,3,"}, "--click \"1:5,3,\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -200,13 +202,17 @@ TEST(Options, AWindowPlaysUntilItIsClosed) {
         EXPECT_EQ(o.WindowSize(), c.size) << c.args.back();
         EXPECT_FALSE(o.PlaysEveryKind() && o.window) << c.args.back();
     }
-    const AppOptions shots = std::get<AppOptions>(
-        Parse({"--window", "--screenshot", "1.5:a.png", "--click", "2:810,440", "--fullscreen"}));
+    const AppOptions shots =
+        std::get<AppOptions>(Parse({"--window", "--screenshot", "1.5:a.png", "--click", "2:810,440",
+                                    "--click", "3:10,20,1.5", "--fullscreen"}));
     ASSERT_EQ(shots.screenshots.size(), 1u);
     EXPECT_EQ(shots.screenshots[0].t, 1.5);
     EXPECT_EQ(shots.screenshots[0].file, "a.png");
-    ASSERT_EQ(shots.clicks.size(), 1u);
+    ASSERT_EQ(shots.clicks.size(), 2u);
     EXPECT_EQ(shots.clicks[0].x, 810);
     EXPECT_EQ(shots.clicks[0].y, 440);
+    EXPECT_EQ(shots.clicks[0].hold, 0) << "a click lets go at once";
+    EXPECT_EQ(shots.clicks[1].y, 20);
+    EXPECT_EQ(shots.clicks[1].hold, 1.5);
     EXPECT_TRUE(shots.fullscreen);
 }

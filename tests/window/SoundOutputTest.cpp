@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "app/GameComponents.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/scene/AssetLibrary.h"
 #include "engine/scene/ContentLoader.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/SceneManager.h"
+#include "game/frontend/SoundManager.h"
+#include "tests/support/AdTestWorld.h"
 #include "tests/support/TestWorld.h"
 #include "window/SoundOutput.h"
 
@@ -45,10 +52,15 @@ protected:
 };
 
 TEST_F(SoundOutputTest, EachShippedClipLoadsWithItsDescribedLength) {
-    for (const char* name : {"ButtonClick", "Cancel", "Lose", "RewardCollect"}) {
+    for (const char* name : {"ButtonClick", "Cancel", "Lose", "RewardCollect", "Music"}) {
         const AudioClip& clip = Clip(name);
-        const double seconds = static_cast<double>(sound.Samples(clip).size()) / sound.rate();
+        const std::vector<float>& samples = sound.Samples(clip);
+        const double seconds = static_cast<double>(samples.size()) / sound.rate();
         EXPECT_NEAR(seconds, clip.length, 0.01) << name;
+        // Near silence at both ends: a looping clip then joins itself without a click.
+        ASSERT_FALSE(samples.empty()) << name;
+        EXPECT_LT(std::abs(samples.front()), 0.01f) << name;
+        EXPECT_LT(std::abs(samples.back()), 0.01f) << name;
     }
 }
 
@@ -72,6 +84,61 @@ TEST_F(SoundOutputTest, AClipWithoutAFileIsSilentAndNamedOnce) {
         EXPECT_TRUE(Silent(sound.MixChunk(world.engine(), kChunk)));
     }
     EXPECT_EQ(log.Count("Sound clip NoSuchClip has no playable file: it stays silent"), 1u);
+}
+
+// The splash's sound manager starts its music by itself, and it plays on through the menu and
+// the city: one instance, looping, never started over by a scene load.
+class ShippedMusic : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+
+    void SetUp() override {
+        citydrive_app::RegisterGameComponents();
+        engine::ContentLoader(CITYDRIVE_SOURCE_DIR "/content").LoadManifest("manifest.json");
+    }
+
+    // How many sources play the music clip now.
+    static int MusicPlayers() {
+        int n = 0;
+        engine::ForEachGameObject([&](engine::GameObject& o) {
+            for (const AudioSource* s : o.GetComponents<AudioSource>())
+                n += s->isPlaying() && s->clip && s->clip->name == "Music" ? 1 : 0;
+            return true;
+        });
+        return n;
+    }
+
+    testing_support::AdTestWorld world;
+    SoundOutput sound{CITYDRIVE_CLIP_FOLDER};
+};
+
+TEST_F(ShippedMusic, StartsOnTheSplashAndPlaysOnThroughEveryScene) {
+    world.engine().scenes().LoadScene(testing_support::AdTestWorld::kSplashScene);
+    world.Frame();
+    const engine::Ref<game::SoundManager> manager = game::SoundManager::instance;
+    ASSERT_TRUE(manager);
+    const engine::Ref<AudioSource> music = manager->musicSource;
+    ASSERT_TRUE(music);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_TRUE(music->loop);
+    EXPECT_EQ(MusicPlayers(), 1);
+    EXPECT_FALSE(Silent(sound.MixChunk(world.engine(), kChunk)));
+    const double startedAt = world.time().realtime - music->time();
+    const double length = music->clip->length;
+
+    for (int scene : {1, 2, 1}) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        world.engine().scenes().LoadScene(scene);
+        world.RunFor(length + 1);
+        EXPECT_EQ(game::SoundManager::instance.get(), manager.get());
+        ASSERT_TRUE(music);
+        EXPECT_TRUE(music->isPlaying());
+        EXPECT_EQ(MusicPlayers(), 1);
+        // Where the clip would be had it looped on undisturbed since the splash.
+        const double drift = std::fmod(std::abs(music->time() - (world.time().realtime - startedAt)), length);
+        EXPECT_LT(std::min(drift, length - drift), 0.05) << "the music started over";
+        EXPECT_FALSE(Silent(sound.MixChunk(world.engine(), kChunk)));
+    }
 }
 
 }  // namespace

@@ -190,6 +190,43 @@ TEST_F(WindowRun, ARewardedVideoPaysOnlyWhenWatchedToItsEnd) {
     EXPECT_EQ(app_tests::LineStartingWith(watched.out, "  coins: "), "  coins: 100 (+100 this run)");
 }
 
+// Kilometres the run's summary says the player's car drove outside missions.
+double DrivenThisRun(const std::string& out) {
+    const std::string line = app_tests::LineStartingWith(out, "  distance: ");
+    const auto plus = line.find("(+");
+    return plus == std::string::npos ? -1 : std::stod(line.substr(plus + 2));
+}
+
+// Into the car in free roam; the touch controls' gas pad is held by a real mouse button (a press
+// and, once the hold is over, a release through SDL's queue). Held for a few seconds and let go,
+// the car drives off and then rolls on without the gas: it covers clearly less ground than with
+// the gas held to the end.
+TEST_F(WindowRun, TheTouchGasDrivesTheCarWhileHeld) {
+    const std::string script = Script("car.jsonl",
+                                      "{\"t\": 1.5, \"action\": \"press\", \"object\": \"AcceptButton\"}\n"
+                                      "{\"t\": 15, \"action\": \"press\", \"object\": \"PlayButton\"}\n"
+                                      "{\"t\": 16.5, \"action\": \"press\", \"object\": \"FreeRoamButton\"}\n"
+                                      "{\"t\": 30, \"action\": \"press\", \"object\": \"EnterCarButton\"}\n");
+    constexpr const char* kGasPad = "1180,490";
+    auto drive = [&](const std::string& hold) {
+        std::filesystem::remove_all(File("save"));
+        return Play({"--script", script, "--fill-rate", "0", "--seconds", "40", "--click",
+                     std::string("31:") + kGasPad + "," + hold, "--screenshot", "33:" + File("gas.png")});
+    };
+    const auto letGo = drive("3");
+    ASSERT_EQ(letGo.exitCode, 0) << letGo.err;
+    const Picture held = Shot("gas.png");
+    EXPECT_TRUE(Near(held.At(1050, 644), Over(kBlue, kSky), 4)) << "the get-out button beside the pedals";
+    EXPECT_GT(Count(held, 1120, 400, 1240, 580, Light), 150)
+        << "the gas pad's outline and label under the click";
+    const auto heldOn = drive("20");
+    ASSERT_EQ(heldOn.exitCode, 0) << heldOn.err;
+
+    const double rolled = DrivenThisRun(letGo.out), pressed = DrivenThisRun(heldOn.out);
+    EXPECT_GT(rolled, 0.02) << "the car did not move: " << letGo.out;
+    EXPECT_GT(pressed, rolled * 1.3) << "the gas stayed on after the button was let go";
+}
+
 // A mission kind chosen from the menu, played in the city once it has loaded.
 std::string MissionScript(const std::string& kind, const std::string& tail = "") {
     return "{\"t\": 1.5, \"action\": \"press\", \"object\": \"AcceptButton\"}\n"
