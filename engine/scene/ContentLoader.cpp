@@ -310,9 +310,17 @@ private:
     std::vector<Pending> pending_;
 };
 
+// The file as parsed: kept from an earlier read, else read now.
+std::shared_ptr<const json> ParsedOnce(const FileReader& reader, const ParsedContent& parsed,
+                                       const std::filesystem::path& full) {
+    if (std::shared_ptr<const json> doc = parsed.Find(full)) return doc;
+    return std::make_shared<const json>(reader.Parse(full));
+}
+
 }  // namespace
 
-ContentLoader::ContentLoader(std::filesystem::path root) : root_(std::move(root)) {}
+ContentLoader::ContentLoader(std::filesystem::path root, std::shared_ptr<ParsedContent> parsed)
+    : root_(std::move(root)), parsed_(parsed ? std::move(parsed) : std::make_shared<ParsedContent>()) {}
 
 std::filesystem::path ContentLoader::Resolve(std::string_view file) const {
     const std::filesystem::path relative = std::filesystem::path(file).lexically_normal();
@@ -321,30 +329,23 @@ std::filesystem::path ContentLoader::Resolve(std::string_view file) const {
     return root_ / relative;
 }
 
-struct ContentLoader::ParsedFile {
-    json doc;
-};
-
-void ContentLoader::BuildScene(std::string_view file, std::shared_ptr<const ParsedFile>& parsed) const {
+void ContentLoader::BuildScene(std::string_view file) const {
     FileReader reader{std::string(file)};
-    if (!parsed) {
-        // Kept only once it parsed and has the shape of a scene file: a broken file is read again.
-        auto made = std::make_shared<ParsedFile>(ParsedFile{reader.Parse(Resolve(file))});
-        reader.ExpectTopLevel(made->doc, {"objects"});
-        if (made->doc.contains("objects") && !made->doc["objects"].is_array())
-            throw reader.Error("", "", "\"objects\" must be a list");
-        parsed = std::move(made);
-    }
-    const json& doc = parsed->doc;
+    const std::filesystem::path full = Resolve(file);
+    const std::shared_ptr<const json> parsed = ParsedOnce(reader, *parsed_, full);
+    const json& doc = *parsed;
+    reader.ExpectTopLevel(doc, {"objects"});
+    if (doc.contains("objects") && !doc["objects"].is_array())
+        throw reader.Error("", "", "\"objects\" must be a list");
+    // Kept once it parsed and has the shape of a scene file: a broken file is read again.
+    parsed_->Keep(full, parsed);
     if (doc.contains("objects"))
         for (const json& o : doc["objects"]) reader.Build(o, nullptr, "", nullptr);
     reader.ReadFields();
 }
 
 SceneFactory ContentLoader::SceneFactoryFor(std::string file) const {
-    // Shared by every copy of the factory, so the scene manager may copy it.
-    auto parsed = std::make_shared<std::shared_ptr<const ParsedFile>>();
-    return [loader = *this, file = std::move(file), parsed](Scene&) { loader.BuildScene(file, *parsed); };
+    return [loader = *this, file = std::move(file)](Scene&) { loader.BuildScene(file); };
 }
 
 void ContentLoader::RegisterScene(int buildIndex, std::string name, std::string file) const {
@@ -353,7 +354,9 @@ void ContentLoader::RegisterScene(int buildIndex, std::string name, std::string 
 
 void ContentLoader::LoadTemplates(std::string_view file) const {
     FileReader reader{std::string(file)};
-    const json doc = reader.Parse(Resolve(file));
+    const std::filesystem::path full = Resolve(file);
+    const std::shared_ptr<const json> parsed = ParsedOnce(reader, *parsed_, full);
+    const json& doc = *parsed;
     reader.ExpectTopLevel(doc, {"templates"});
     std::vector<std::unique_ptr<GameObject>> made;
     if (doc.contains("templates")) {
@@ -366,11 +369,14 @@ void ContentLoader::LoadTemplates(std::string_view file) const {
     reader.ReadFields();
     TemplateLibrary& library = Engine::Current().templates();
     for (auto& root : made) library.Add(std::move(root));
+    parsed_->Keep(full, parsed);
 }
 
 void ContentLoader::LoadAssets(std::string_view file) const {
     FileReader reader{std::string(file)};
-    const json doc = reader.Parse(Resolve(file));
+    const std::filesystem::path full = Resolve(file);
+    const std::shared_ptr<const json> parsed = ParsedOnce(reader, *parsed_, full);
+    const json& doc = *parsed;
     reader.ExpectTopLevel(doc, {"assets"});
     if (!doc.contains("assets")) return;
     const json& kinds = doc["assets"];
@@ -397,11 +403,14 @@ void ContentLoader::LoadAssets(std::string_view file) const {
         }
     }
     for (auto& loose : read) assets.Describe(std::move(loose));
+    parsed_->Keep(full, parsed);
 }
 
 void ContentLoader::LoadManifest(std::string_view file) const {
     FileReader reader{std::string(file)};
-    const json doc = reader.Parse(Resolve(file));
+    const std::filesystem::path full = Resolve(file);
+    const std::shared_ptr<const json> parsed = ParsedOnce(reader, *parsed_, full);
+    const json& doc = *parsed;
     reader.ExpectTopLevel(doc, {"assets", "templates", "scenes"});
     auto files = [&](const char* key) {
         std::vector<std::string> out;
@@ -447,6 +456,7 @@ void ContentLoader::LoadManifest(std::string_view file) const {
     for (const std::string& f : files("assets")) LoadAssets(f);
     for (const std::string& f : files("templates")) LoadTemplates(f);
     for (SceneEntry& e : scenes) RegisterScene(e.index, std::move(e.name), std::move(e.file));
+    parsed_->Keep(full, parsed);
 }
 
 }  // namespace engine
