@@ -24,6 +24,7 @@
 #include "app/TimedLog.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/ParsedContent.h"
 #include "engine/scene/SceneManager.h"
@@ -141,6 +142,9 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
         adConfig.seed = options.seed;
         adConfig.fillRate = options.fillRate;
         auto& network = engine.GetOrCreateSystem<packages::ads::SimulatedAdNetwork>(adConfig);
+        // Made before play rather than by the city's first collider: Bullet fills its large pools
+        // as it starts, which made that load the longest frame of a run.
+        engine.GetOrCreateSystem<engine::PhysicsWorld>();
         ActionPlayer player(engine, options.clock);
         if (events.isOpen()) events.Attach(engine, network);
 
