@@ -80,13 +80,13 @@ void GameObject::RunActivationCallbacks() {
     if (activeInHierarchy_) {
         for (std::size_t i = 0; i < components_.size(); ++i) {
             if (!activeInHierarchy_) return;  // a callback deactivated this object again
-            auto* b = dynamic_cast<Behaviour*>(components_[i].get());
+            Behaviour* b = components_[i]->AsBehaviour();
             if (!b || (b->awoken_ && (b->enabledCalled_ || !b->enabled_))) continue;
             lifecycle.Activate(*b);
         }
     } else {
         for (std::size_t i = 0; i < components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(components_[i].get());
+            Behaviour* b = components_[i]->AsBehaviour();
             if (!b) continue;
             engine.scheduler().StopAll(*b);
             lifecycle.Deactivate(*b);
@@ -135,7 +135,7 @@ Component& GameObject::AddComponent(const ComponentType& type) {
     c->type_ = &type;
     Component& ref = *c;
     components_.push_back(std::move(c));
-    auto* b = dynamic_cast<Behaviour*>(&ref);
+    Behaviour* b = ref.AsBehaviour();
     if (!b) {
         ref.awoken_ = true;
     } else if (activeInHierarchy_ && !Engine::Current().buildingScene()) {
