@@ -150,22 +150,36 @@ Component* GameObject::FindComponentOfType(const ComponentType& type) const {
     return nullptr;
 }
 
-GameObject* GameObject::Find(std::string_view n) {
+namespace {
+// The first active object, in search order, that `match` accepts. Find and FindWithTag run every
+// frame in places, so this walk calls `match` directly rather than through ForEachGameObject's
+// std::function.
+template <class Match>
+GameObject* FirstActive(GameObject& o, const Match& match) {
+    if (!o.activeInHierarchy()) return nullptr;
+    if (match(o)) return &o;
+    for (std::size_t i = 0; i < o.children().size(); ++i)
+        if (GameObject* found = FirstActive(*o.children()[i], match)) return found;
+    return nullptr;
+}
+
+template <class Match>
+GameObject* FirstActive(const Match& match) {
     GameObject* found = nullptr;
-    ForEachGameObject([&](GameObject& o) {
-        if (o.name == n) found = &o;
-        return found == nullptr;
+    Engine::Current().scenes().ForEachScene([&](Scene& s) {
+        for (std::size_t i = 0; !found && i < s.roots().size(); ++i)
+            found = FirstActive(*s.roots()[i], match);
     });
     return found;
 }
+}  // namespace
+
+GameObject* GameObject::Find(std::string_view n) {
+    return FirstActive([n](const GameObject& o) { return o.name == n; });
+}
 
 GameObject* GameObject::FindWithTag(std::string_view t) {
-    GameObject* found = nullptr;
-    ForEachGameObject([&](GameObject& o) {
-        if (o.tag == t) found = &o;
-        return found == nullptr;
-    });
-    return found;
+    return FirstActive([t](const GameObject& o) { return o.tag == t; });
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view t) {
