@@ -15,6 +15,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/ContentLoader.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/scene/ParsedContent.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TemplateLibrary.h"
 
@@ -138,7 +139,10 @@ bool Allowed(const EmptyReference& r) {
 // Builds every scene and reads every template of `folder`, throwing ContentProblem for one that
 // cannot be built, and returns the empty references found on the way.
 std::vector<EmptyReference> BuildAndScan(const std::filesystem::path& folder,
-                                         const std::function<void()>& registerComponents) {
+                                         const std::function<void()>& registerComponents,
+                                         std::shared_ptr<engine::ParsedContent> parsed) {
+    // Every engine below reads the same files: parsed once for all of them.
+    if (!parsed) parsed = std::make_shared<engine::ParsedContent>();
     engine::LogCapture quiet;  // what the scenes log while waking is not part of the run
     const engine::PlatformOptions options = ScratchOptions();
     std::vector<int> indices;
@@ -148,7 +152,7 @@ std::vector<EmptyReference> BuildAndScan(const std::filesystem::path& folder,
         engine::Engine scratch(options);
         engineTypes = RegisteredNames();
         registerComponents();
-        LoadContent(folder);
+        LoadContent(folder, parsed);
         if (!scratch.scenes().IsRegistered(0))
             throw ContentProblem((folder / kManifest).string() + ": no scene with build index 0");
         indices = SceneIndices(folder);
@@ -163,7 +167,7 @@ std::vector<EmptyReference> BuildAndScan(const std::filesystem::path& folder,
     for (int index : indices) {
         engine::Engine scratch(options);
         registerComponents();
-        LoadContent(folder);
+        LoadContent(folder, parsed);
         const std::size_t before = quiet.all().size();
         scratch.scenes().LoadScene(index);
         scratch.scenes().RunPendingLoads();
@@ -199,12 +203,12 @@ std::span<const AllowedEmptyReference> AllowedEmptyReferences() {
     return kAllowedEmpty;
 }
 
-void LoadContent(const std::filesystem::path& folder) {
+void LoadContent(const std::filesystem::path& folder, const std::shared_ptr<engine::ParsedContent>& parsed) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
         throw ContentProblem(folder.string() + ": no such content folder");
     try {
-        engine::ContentLoader(folder).LoadManifest(kManifest);
+        engine::ContentLoader(folder, parsed).LoadManifest(kManifest);
     } catch (const std::exception& e) {
         throw ContentProblem((folder / "").string() + e.what());
     }
@@ -212,12 +216,13 @@ void LoadContent(const std::filesystem::path& folder) {
 
 std::vector<EmptyReference> FindEmptyReferences(const std::filesystem::path& folder,
                                                 const std::function<void()>& registerComponents) {
-    return BuildAndScan(folder, registerComponents);
+    return BuildAndScan(folder, registerComponents, nullptr);
 }
 
-std::string CheckContent(const std::filesystem::path& folder, const std::function<void()>& registerComponents) {
+std::string CheckContent(const std::filesystem::path& folder, const std::function<void()>& registerComponents,
+                         const std::shared_ptr<engine::ParsedContent>& parsed) {
     std::string unwired;
-    for (const EmptyReference& r : BuildAndScan(folder, registerComponents)) {
+    for (const EmptyReference& r : BuildAndScan(folder, registerComponents, parsed)) {
         if (Allowed(r)) continue;
         unwired += unwired.empty() ? "" : "; ";
         unwired += r.Text();

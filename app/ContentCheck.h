@@ -2,11 +2,16 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace engine {
+class ParsedContent;
+}
 
 namespace citydrive_app {
 
@@ -44,10 +49,14 @@ std::vector<EmptyReference> FindEmptyReferences(const std::filesystem::path& fol
 // engine. Throws ContentProblem for a broken file or a manifest without scene 0. Returns the
 // references left empty that AllowedEmptyReferences does not name, as one line naming each (empty
 // when there are none): play skips what such a reference would do, so a run may go on, but the
-// shipped content must have none.
-std::string CheckContent(const std::filesystem::path& folder, const std::function<void()>& registerComponents);
+// shipped content must have none. The files it reads stay in `parsed`, when given, for the run
+// that follows (which then reads nothing again, and finds every scene already parsed).
+std::string CheckContent(const std::filesystem::path& folder, const std::function<void()>& registerComponents,
+                         const std::shared_ptr<engine::ParsedContent>& parsed = nullptr);
 
-// Loads the manifest of `folder` into the current engine. Throws ContentProblem.
-void LoadContent(const std::filesystem::path& folder);
+// Loads the manifest of `folder` into the current engine, reading only the files that `parsed`
+// (when given) does not hold yet. Throws ContentProblem.
+void LoadContent(const std::filesystem::path& folder,
+                 const std::shared_ptr<engine::ParsedContent>& parsed = nullptr);
 
 }  // namespace citydrive_app

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +24,9 @@
 #include "app/TimedLog.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
+#include "engine/scene/ParsedContent.h"
 #include "engine/scene/SceneManager.h"
 #include "game/gameplay/PlayView.h"
 #include "lab/SessionEvents.h"
@@ -59,7 +62,8 @@ AdsShown CountAds(const packages::ads::SimulatedAdNetwork& network) {
 // anything is saved. Returns the exit status when the run cannot go on.
 std::optional<int> Prepare(const AppOptions& options, std::FILE* err, SaveFolderLock& lock,
                            std::vector<ScriptAction>& script, ScriptRecorder& recorder,
-                           citydrive_lab::SessionEvents& events) {
+                           citydrive_lab::SessionEvents& events,
+                           const std::shared_ptr<engine::ParsedContent>& parsed) {
     if (const auto problem = PrepareSaveFolder(options.saveFolder, lock)) {
         Problem(err, *problem);
         return kExitBadInput;
@@ -73,7 +77,7 @@ std::optional<int> Prepare(const AppOptions& options, std::FILE* err, SaveFolder
         }
     }
     try {
-        if (const std::string unwired = CheckContent(options.contentFolder, RegisterGameComponents);
+        if (const std::string unwired = CheckContent(options.contentFolder, RegisterGameComponents, parsed);
             !unwired.empty())
             std::fprintf(err, "citydrive: warning: %s\n", unwired.c_str());
     } catch (const ContentProblem& e) {
@@ -123,8 +127,8 @@ citydrive_lab::PlayCounts CountsOf(const PlayWatcher& watcher) {
 }
 
 Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, ScriptRecorder& recorder,
-            citydrive_lab::SessionEvents& events, TimedLog& log, FrameTimes& frameTimes,
-            FrameHost* host) {
+            citydrive_lab::SessionEvents& events, TimedLog& log, FrameTimes& frameTimes, FrameHost* host,
+            const std::shared_ptr<engine::ParsedContent>& parsed) {
     Played run;
     // Outlives the engine: its last save comes while the engine goes.
     engine::Subscription saves;
@@ -138,13 +142,17 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
         adConfig.seed = options.seed;
         adConfig.fillRate = options.fillRate;
         auto& network = engine.GetOrCreateSystem<packages::ads::SimulatedAdNetwork>(adConfig);
+        // Made before play rather than by the city's first collider: Bullet fills its large pools
+        // as it starts, which made that load the longest frame of a run.
+        engine.GetOrCreateSystem<engine::PhysicsWorld>();
         ActionPlayer player(engine, options.clock);
         if (events.isOpen()) events.Attach(engine, network);
 
         // Every save the engine makes, the last one after the scenes are gone included.
         saves = platform.settings.OnSave([&run](bool saved) { run.saved = saved; });
 
-        LoadContent(options.contentFolder);
+        // What the check read: no file is read again, and no scene's first load parses its file.
+        LoadContent(options.contentFolder, parsed);
         engine.scenes().LoadScene(0);
         engine.Frame(0);  // the load happens at the end of the first frame
         log.Flush(engine.time());
@@ -258,7 +266,8 @@ int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err, Frame
     std::vector<ScriptAction> script;
     ScriptRecorder recorder;
     citydrive_lab::SessionEvents events;
-    if (const auto status = Prepare(options, err, lock, script, recorder, events)) return *status;
+    const auto parsed = std::make_shared<engine::ParsedContent>();
+    if (const auto status = Prepare(options, err, lock, script, recorder, events, parsed)) return *status;
 
     const std::filesystem::path storeFile = options.saveFolder / engine::Platform::SettingsFileName;
     const nlohmann::json startStore = ReadSavedStore(storeFile);
@@ -266,7 +275,7 @@ int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err, Frame
     Played run;
     FrameTimes frameTimes;
     try {
-        run = Play(options, script, recorder, events, log, frameTimes, host);
+        run = Play(options, script, recorder, events, log, frameTimes, host, parsed);
     } catch (const ContentProblem& e) {
         Problem(err, e.what());
         return kExitBadInput;

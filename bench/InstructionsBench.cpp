@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "app/ContentCheck.h"
@@ -16,6 +18,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/scene/ParsedContent.h"
 #include "engine/scene/SceneManager.h"
 #include "game/gameplay/GameManager.h"
 #include "packages/traffic/TrafficSystem.h"
@@ -46,6 +49,28 @@ constexpr int kRoutines = 1000;
 constexpr int kRepeats = 10;
 constexpr int kCityFrames = 120;  // 2 s of play: every frame's share of fixed steps evens out
 constexpr double kFrame = 1.0 / 60;
+
+// A run's start as the headless runner makes it: the content check's engines and the run's own
+// load of the content, sharing what they parse; then, once the menu is up, the city's first load
+// (built from what the check read, the physics world already made).
+void MeasureStartUp() {
+    const auto parsed = std::make_shared<engine::ParsedContent>();
+    CALLGRIND_ZERO_STATS;
+    const std::string unwired =
+        citydrive_app::CheckContent(CITYDRIVE_CONTENT_DIR, citydrive_app::RegisterGameComponents, parsed);
+    engine::Engine e(bench_support::QuietPlatform());
+    citydrive_app::RegisterGameComponents();
+    citydrive_app::LoadContent(CITYDRIVE_CONTENT_DIR, parsed);
+    CALLGRIND_DUMP_STATS_AT("start_up_check_and_load");
+    if (!unwired.empty()) std::printf("start-up: %s\n", unwired.c_str());
+    e.GetOrCreateSystem<engine::PhysicsWorld>();
+    e.scenes().LoadScene(1);
+    e.scenes().RunPendingLoads();
+    CALLGRIND_ZERO_STATS;
+    e.scenes().LoadScene(2);
+    e.scenes().RunPendingLoads();
+    CALLGRIND_DUMP_STATS_AT("city_scene_first_load");
+}
 
 // Steady frames of the shipped city in free roam, driving the car among the traffic: the frames
 // whole, then Bullet's own step for the same bodies and as many steps, then the frames again
@@ -140,6 +165,7 @@ int main() {
     e.Frame(1.0 / 60);
     CALLGRIND_DUMP_STATS_AT("frame_with_0_resumes");
 
+    MeasureStartUp();
     MeasureCity();
     return 0;
 }

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Behaviour;
 class GameObject;
 class Transform;
 class Engine;
@@ -26,6 +27,8 @@ public:
     const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;
     const ComponentType& type() const { return *type_; }
+    // This component as a Behaviour, or null for a plain component.
+    Behaviour* AsBehaviour() { return type_->behaviour ? type_->behaviour(this) : nullptr; }
 
     template <class T>
     T* GetComponent() const;

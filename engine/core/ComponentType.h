@@ -41,6 +41,9 @@ struct ComponentType {
     // The component as the reflected class sees it: reflection works on a T*, and a T's
     // Component part need not start at the same address (a class with another base first).
     void* (*self)(Component*) = nullptr;
+    // The component as a Behaviour, for the classes that derive from it (else unset): the
+    // lifecycle asks this of every component it walks, where a cast costs far more.
+    Behaviour* (*behaviour)(Component*) = nullptr;
 
     void* Self(Component& c) const { return self(&c); }
     const void* Self(const Component& c) const { return self(const_cast<Component*>(&c)); }
@@ -93,6 +96,9 @@ const ComponentType& ComponentType::Of() {
         }
         t.callbacks = detail::CallbacksOf<T>();
         t.self = [](Component* c) -> void* { return static_cast<T*>(c); };
+        if constexpr (std::is_base_of_v<Behaviour, T>) {
+            t.behaviour = [](Component* c) -> Behaviour* { return static_cast<T*>(c); };
+        }
         return t;
     }();
     return type;

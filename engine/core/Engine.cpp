@@ -137,13 +137,13 @@ void Engine::RunPendingDestroys() {
 namespace {
 void CallDestroyCallbacks(GameObject& o) {
     for (auto& c : o.components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) Lifecycle::CallOnDestroy(*b);
+        if (Behaviour* b = c->AsBehaviour()) Lifecycle::CallOnDestroy(*b);
     for (auto& child : o.children()) CallDestroyCallbacks(*child);
 }
 
 void ForgetBehaviours(GameObject& o, Engine& engine) {
     for (auto& c : o.components()) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        if (Behaviour* b = c->AsBehaviour()) {
             engine.scheduler().Forget(*b);
             engine.lifecycle().Forget(*b);
         }
@@ -177,7 +177,7 @@ void Engine::DestroyNow(Object& object) {
             Log::Error("Destroy: the Transform of " + owner.name + " cannot be removed; destroy the object");
             return;
         }
-        if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        if (Behaviour* b = c->AsBehaviour()) {
             lifecycle_.Deactivate(*b);
             Lifecycle::CallOnDestroy(*b);
             scheduler_.Forget(*b);

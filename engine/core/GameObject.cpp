@@ -80,13 +80,13 @@ void GameObject::RunActivationCallbacks() {
     if (activeInHierarchy_) {
         for (std::size_t i = 0; i < components_.size(); ++i) {
             if (!activeInHierarchy_) return;  // a callback deactivated this object again
-            auto* b = dynamic_cast<Behaviour*>(components_[i].get());
+            Behaviour* b = components_[i]->AsBehaviour();
             if (!b || (b->awoken_ && (b->enabledCalled_ || !b->enabled_))) continue;
             lifecycle.Activate(*b);
         }
     } else {
         for (std::size_t i = 0; i < components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(components_[i].get());
+            Behaviour* b = components_[i]->AsBehaviour();
             if (!b) continue;
             engine.scheduler().StopAll(*b);
             lifecycle.Deactivate(*b);
@@ -135,7 +135,7 @@ Component& GameObject::AddComponent(const ComponentType& type) {
     c->type_ = &type;
     Component& ref = *c;
     components_.push_back(std::move(c));
-    auto* b = dynamic_cast<Behaviour*>(&ref);
+    Behaviour* b = ref.AsBehaviour();
     if (!b) {
         ref.awoken_ = true;
     } else if (activeInHierarchy_ && !Engine::Current().buildingScene()) {
@@ -150,22 +150,36 @@ Component* GameObject::FindComponentOfType(const ComponentType& type) const {
     return nullptr;
 }
 
-GameObject* GameObject::Find(std::string_view n) {
+namespace {
+// The first active object, in search order, that `match` accepts. Find and FindWithTag run every
+// frame in places, so this walk calls `match` directly rather than through ForEachGameObject's
+// std::function.
+template <class Match>
+GameObject* FirstActive(GameObject& o, const Match& match) {
+    if (!o.activeInHierarchy()) return nullptr;
+    if (match(o)) return &o;
+    for (std::size_t i = 0; i < o.children().size(); ++i)
+        if (GameObject* found = FirstActive(*o.children()[i], match)) return found;
+    return nullptr;
+}
+
+template <class Match>
+GameObject* FirstActive(const Match& match) {
     GameObject* found = nullptr;
-    ForEachGameObject([&](GameObject& o) {
-        if (o.name == n) found = &o;
-        return found == nullptr;
+    Engine::Current().scenes().ForEachScene([&](Scene& s) {
+        for (std::size_t i = 0; !found && i < s.roots().size(); ++i)
+            found = FirstActive(*s.roots()[i], match);
     });
     return found;
 }
+}  // namespace
+
+GameObject* GameObject::Find(std::string_view n) {
+    return FirstActive([n](const GameObject& o) { return o.name == n; });
+}
 
 GameObject* GameObject::FindWithTag(std::string_view t) {
-    GameObject* found = nullptr;
-    ForEachGameObject([&](GameObject& o) {
-        if (o.tag == t) found = &o;
-        return found == nullptr;
-    });
-    return found;
+    return FirstActive([t](const GameObject& o) { return o.tag == t; });
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view t) {

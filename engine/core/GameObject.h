@@ -52,8 +52,15 @@ public:
 
     template <class T>
     T* GetComponent() const {
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if constexpr (std::is_final_v<T>) {
+            // Nothing derives from T: its type record alone tells, far cheaper than a cast.
+            const ComponentType* type = &ComponentType::Of<T>();
+            for (const auto& c : components_)
+                if (&c->type() == type) return static_cast<T*>(c.get());
+        } else {
+            for (const auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
         return nullptr;
     }
     template <class T>

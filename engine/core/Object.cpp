@@ -14,7 +14,7 @@ std::size_t live = 0;
 
 std::vector<ObjectRegistry::Slot>& ObjectRegistry::slots() {
     // Slot 0 stays empty with a generation no object ever gets.
-    static std::vector<Slot> table{Slot{nullptr, std::numeric_limits<std::uint32_t>::max()}};
+    static std::vector<Slot> table{kNoObject};
     return table;
 }
 
@@ -33,6 +33,7 @@ void ObjectRegistry::Acquire(Object* object, std::uint32_t& slot, std::uint32_t&
         table.push_back(Slot{});
         // Room for every slot to come free, so that destroying an object never allocates.
         free.reserve(table.capacity());
+        table_ = table.data();  // the table may have moved
     }
     table[slot].object = object;
     generation = table[slot].generation;

@@ -32,13 +32,17 @@ public:
 
     static Object* Resolve(std::uint32_t slot, std::uint32_t generation) {
         // Slot 0 is never handed out, so an empty handle resolves to nothing without a branch on it.
-        const Slot& s = slots()[slot];
+        const Slot& s = table_[slot];
         return s.generation == generation ? s.object : nullptr;
     }
     static std::size_t liveCount();
 
 private:
     friend class Object;
+    // Slot 0 of the table, and the table's start until the first object takes a slot. Every Ref
+    // read resolves through this pointer, so it is read inline rather than through a call.
+    static constexpr Slot kNoObject{nullptr, ~std::uint32_t{0}};
+    static inline const Slot* table_ = &kNoObject;
     static std::vector<Slot>& slots();
     static void Acquire(Object* object, std::uint32_t& slot, std::uint32_t& generation);
     static void Release(std::uint32_t slot);

@@ -1,6 +1,7 @@
 #include "engine/scene/ContentLoader.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <initializer_list>
 #include <map>
@@ -38,6 +39,23 @@ std::string WithoutExceptionId(const json::exception& e) {
     std::string what = e.what();
     if (auto end = what.find("] "); end != std::string::npos) what = what.substr(end + 2);
     return what;
+}
+
+// Finds the `names` of the object `j` in one pass over its keys (an object has a few, and
+// looking each up by name again was much of a scene's load). Returns the first key that is none
+// of them, in the object's own order.
+template <std::size_t N>
+const std::string* FindKeys(const json& j, const std::array<std::string_view, N>& names,
+                            std::array<const json*, N>& found) {
+    const std::string* unknown = nullptr;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const auto at = std::find(names.begin(), names.end(), it.key());
+        if (at != names.end())
+            found[static_cast<std::size_t>(at - names.begin())] = &it.value();
+        else if (!unknown)
+            unknown = &it.key();
+    }
+    return unknown;
 }
 
 // One file being read: the ids it defines, the templates it makes, and the fields still to read
@@ -125,11 +143,17 @@ public:
             throw Error(
                 parentPath, "",
                 "objects nested deeper than " + std::to_string(ContentLoader::kMaxObjectDepth) + " levels");
+        enum { kId, kName, kTag, kActive, kTransform, kComponents, kChildren, kInstance };
+        static constexpr std::array<std::string_view, 8> kKeys = {
+            "id", "name", "tag", "active", "transform", "components", "children", "instance"};
+        std::array<const json*, kKeys.size()> key{};
+        const std::string* unknown = FindKeys(j, kKeys, key);
+
         const GameObject* original = nullptr;
-        if (j.contains("instance")) {
+        if (key[kInstance]) {
             if (detachedRoot || templateRoot_)
                 throw Error(parentPath, "", "\"instance\" places a template in a scene, not in a template");
-            const json& ref = j["instance"];
+            const json& ref = *key[kInstance];
             const std::string prefix = "template:";
             if (!ref.is_string() || ref.get<std::string>().rfind(prefix, 0) != 0)
                 throw Error(parentPath, "", "\"instance\" must be \"template:Name\"");
@@ -139,19 +163,14 @@ public:
                             "no template \"" + ref.get<std::string>().substr(prefix.size()) + "\"");
         }
         std::string name = original ? original->name : "GameObject";
-        if (j.contains("name")) {
-            if (!j["name"].is_string()) throw Error(parentPath, "", "\"name\" must be a text");
-            name = j["name"].get<std::string>();
+        if (key[kName]) {
+            if (!key[kName]->is_string()) throw Error(parentPath, "", "\"name\" must be a text");
+            name = key[kName]->get<std::string>();
         } else if (detachedRoot) {
             throw Error(parentPath, "", "a template needs a \"name\"");
         }
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            static constexpr std::string_view keys[] = {"id",        "name",       "tag",      "active",
-                                                        "transform", "components", "children", "instance"};
-            if (std::find(std::begin(keys), std::end(keys), it.key()) == std::end(keys))
-                throw Error(path, "", "unknown key \"" + it.key() + "\"");
-        }
+        if (unknown) throw Error(path, "", "unknown key \"" + *unknown + "\"");
 
         GameObject* o;
         if (detachedRoot) {
@@ -165,26 +184,26 @@ public:
         } else {
             o = &GameObject::Create(name, parent);
         }
-        if (j.contains("id")) Define(j["id"], *o, path, "");
-        if (j.contains("tag")) {
-            if (!j["tag"].is_string()) throw Error(path, "", "\"tag\" must be a text");
-            o->tag = j["tag"].get<std::string>();
+        if (key[kId]) Define(*key[kId], *o, path, "");
+        if (key[kTag]) {
+            if (!key[kTag]->is_string()) throw Error(path, "", "\"tag\" must be a text");
+            o->tag = key[kTag]->get<std::string>();
         }
-        if (j.contains("active")) {
-            if (!j["active"].is_boolean()) throw Error(path, "", "\"active\" must be true or false");
-            o->SetActive(j["active"].get<bool>());
+        if (key[kActive]) {
+            if (!key[kActive]->is_boolean()) throw Error(path, "", "\"active\" must be true or false");
+            o->SetActive(key[kActive]->get<bool>());
         }
-        if (j.contains("transform")) {
-            if (!j["transform"].is_object()) throw Error(path, "Transform", "expected an object of fields");
-            pending_.push_back({path, &o->transform(), &j["transform"], templateRoot_});
+        if (key[kTransform]) {
+            if (!key[kTransform]->is_object()) throw Error(path, "Transform", "expected an object of fields");
+            pending_.push_back({path, &o->transform(), key[kTransform], templateRoot_});
         }
-        if (j.contains("components")) {
-            const json& list = j["components"];
+        if (key[kComponents]) {
+            const json& list = *key[kComponents];
             if (!list.is_array()) throw Error(path, "", "\"components\" must be a list");
             for (const json& c : list) AddComponent(*o, c, path);
         }
-        if (j.contains("children")) {
-            const json& list = j["children"];
+        if (key[kChildren]) {
+            const json& list = *key[kChildren];
             if (!list.is_array()) throw Error(path, "", "\"children\" must be a list");
             for (const json& child : list) Build(child, o, path, nullptr, depth + 1);
         }
@@ -192,29 +211,31 @@ public:
     }
 
     void AddComponent(GameObject& o, const json& c, const std::string& path) {
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+        enum { kType, kId, kEnabled, kFields };
+        static constexpr std::array<std::string_view, 4> kKeys = {"type", "id", "enabled", "fields"};
+        std::array<const json*, kKeys.size()> key{};
+        const std::string* unknown = c.is_object() ? FindKeys(c, kKeys, key) : nullptr;
+        if (!key[kType] || !key[kType]->is_string())
             throw Error(path, "", "a component is {\"type\": \"Name\", \"fields\": {...}}");
-        const std::string typeName = c["type"].get<std::string>();
-        for (auto it = c.begin(); it != c.end(); ++it) {
-            if (it.key() != "type" && it.key() != "id" && it.key() != "enabled" && it.key() != "fields")
-                throw Error(path, typeName, "unknown key \"" + it.key() + "\"");
-        }
+        const std::string typeName = key[kType]->get<std::string>();
+        if (unknown) throw Error(path, typeName, "unknown key \"" + *unknown + "\"");
         const ComponentType* type = Components().FindType(typeName);
         if (!type) throw Error(path, "", "unknown component type \"" + typeName + "\"");
         if (type == &ComponentType::Of<Transform>())
             throw Error(path, typeName, "every object has its Transform; set it with \"transform\"");
         if (!type->create) throw Error(path, typeName, "this type cannot be created from content");
         Component& component = o.AddComponent(*type);
-        if (c.contains("id")) Define(c["id"], component, path, typeName);
-        if (c.contains("enabled")) {
-            auto* b = dynamic_cast<Behaviour*>(&component);
+        if (key[kId]) Define(*key[kId], component, path, typeName);
+        if (key[kEnabled]) {
+            Behaviour* b = component.AsBehaviour();
             if (!b) throw Error(path, typeName, "\"enabled\": this component cannot be disabled");
-            if (!c["enabled"].is_boolean()) throw Error(path, typeName, "\"enabled\" must be true or false");
-            b->SetEnabled(c["enabled"].get<bool>());
+            if (!key[kEnabled]->is_boolean())
+                throw Error(path, typeName, "\"enabled\" must be true or false");
+            b->SetEnabled(key[kEnabled]->get<bool>());
         }
-        if (c.contains("fields")) {
-            if (!c["fields"].is_object()) throw Error(path, typeName, "\"fields\" must be an object");
-            pending_.push_back({path, &component, &c["fields"], templateRoot_});
+        if (key[kFields]) {
+            if (!key[kFields]->is_object()) throw Error(path, typeName, "\"fields\" must be an object");
+            pending_.push_back({path, &component, key[kFields], templateRoot_});
         }
     }
 
@@ -310,9 +331,17 @@ private:
     std::vector<Pending> pending_;
 };
 
+// The file as parsed: kept from an earlier read, else read now.
+std::shared_ptr<const json> ParsedOnce(const FileReader& reader, const ParsedContent& parsed,
+                                       const std::filesystem::path& full) {
+    if (std::shared_ptr<const json> doc = parsed.Find(full)) return doc;
+    return std::make_shared<const json>(reader.Parse(full));
+}
+
 }  // namespace
 
-ContentLoader::ContentLoader(std::filesystem::path root) : root_(std::move(root)) {}
+ContentLoader::ContentLoader(std::filesystem::path root, std::shared_ptr<ParsedContent> parsed)
+    : root_(std::move(root)), parsed_(parsed ? std::move(parsed) : std::make_shared<ParsedContent>()) {}
 
 std::filesystem::path ContentLoader::Resolve(std::string_view file) const {
     const std::filesystem::path relative = std::filesystem::path(file).lexically_normal();
@@ -321,30 +350,23 @@ std::filesystem::path ContentLoader::Resolve(std::string_view file) const {
     return root_ / relative;
 }
 
-struct ContentLoader::ParsedFile {
-    json doc;
-};
-
-void ContentLoader::BuildScene(std::string_view file, std::shared_ptr<const ParsedFile>& parsed) const {
+void ContentLoader::BuildScene(std::string_view file) const {
     FileReader reader{std::string(file)};
-    if (!parsed) {
-        // Kept only once it parsed and has the shape of a scene file: a broken file is read again.
-        auto made = std::make_shared<ParsedFile>(ParsedFile{reader.Parse(Resolve(file))});
-        reader.ExpectTopLevel(made->doc, {"objects"});
-        if (made->doc.contains("objects") && !made->doc["objects"].is_array())
-            throw reader.Error("", "", "\"objects\" must be a list");
-        parsed = std::move(made);
-    }
-    const json& doc = parsed->doc;
+    const std::filesystem::path full = Resolve(file);
+    const std::shared_ptr<const json> parsed = ParsedOnce(reader, *parsed_, full);
+    const json& doc = *parsed;
+    reader.ExpectTopLevel(doc, {"objects"});
+    if (doc.contains("objects") && !doc["objects"].is_array())
+        throw reader.Error("", "", "\"objects\" must be a list");
+    // Kept once it parsed and has the shape of a scene file: a broken file is read again.
+    parsed_->Keep(full, parsed);
     if (doc.contains("objects"))
         for (const json& o : doc["objects"]) reader.Build(o, nullptr, "", nullptr);
     reader.ReadFields();
 }
 
 SceneFactory ContentLoader::SceneFactoryFor(std::string file) const {
-    // Shared by every copy of the factory, so the scene manager may copy it.
-    auto parsed = std::make_shared<std::shared_ptr<const ParsedFile>>();
-    return [loader = *this, file = std::move(file), parsed](Scene&) { loader.BuildScene(file, *parsed); };
+    return [loader = *this, file = std::move(file)](Scene&) { loader.BuildScene(file); };
 }
 
 void ContentLoader::RegisterScene(int buildIndex, std::string name, std::string file) const {
@@ -353,7 +375,9 @@ void ContentLoader::RegisterScene(int buildIndex, std::string name, std::string 
 
 void ContentLoader::LoadTemplates(std::string_view file) const {
     FileReader reader{std::string(file)};
-    const json doc = reader.Parse(Resolve(file));
+    const std::filesystem::path full = Resolve(file);
+    const std::shared_ptr<const json> parsed = ParsedOnce(reader, *parsed_, full);
+    const json& doc = *parsed;
     reader.ExpectTopLevel(doc, {"templates"});
     std::vector<std::unique_ptr<GameObject>> made;
     if (doc.contains("templates")) {
@@ -366,11 +390,14 @@ void ContentLoader::LoadTemplates(std::string_view file) const {
     reader.ReadFields();
     TemplateLibrary& library = Engine::Current().templates();
     for (auto& root : made) library.Add(std::move(root));
+    parsed_->Keep(full, parsed);
 }
 
 void ContentLoader::LoadAssets(std::string_view file) const {
     FileReader reader{std::string(file)};
-    const json doc = reader.Parse(Resolve(file));
+    const std::filesystem::path full = Resolve(file);
+    const std::shared_ptr<const json> parsed = ParsedOnce(reader, *parsed_, full);
+    const json& doc = *parsed;
     reader.ExpectTopLevel(doc, {"assets"});
     if (!doc.contains("assets")) return;
     const json& kinds = doc["assets"];
@@ -397,11 +424,14 @@ void ContentLoader::LoadAssets(std::string_view file) const {
         }
     }
     for (auto& loose : read) assets.Describe(std::move(loose));
+    parsed_->Keep(full, parsed);
 }
 
 void ContentLoader::LoadManifest(std::string_view file) const {
     FileReader reader{std::string(file)};
-    const json doc = reader.Parse(Resolve(file));
+    const std::filesystem::path full = Resolve(file);
+    const std::shared_ptr<const json> parsed = ParsedOnce(reader, *parsed_, full);
+    const json& doc = *parsed;
     reader.ExpectTopLevel(doc, {"assets", "templates", "scenes"});
     auto files = [&](const char* key) {
         std::vector<std::string> out;
@@ -447,6 +477,7 @@ void ContentLoader::LoadManifest(std::string_view file) const {
     for (const std::string& f : files("assets")) LoadAssets(f);
     for (const std::string& f : files("templates")) LoadTemplates(f);
     for (SceneEntry& e : scenes) RegisterScene(e.index, std::move(e.name), std::move(e.file));
+    parsed_->Keep(full, parsed);
 }
 
 }  // namespace engine

@@ -46,6 +46,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/scene/ParsedContent.h"
 #include "engine/scene/SceneManager.h"
 
 namespace engine {
@@ -58,13 +59,16 @@ public:
     static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{16} << 20;
     static constexpr std::size_t kMaxNesting = 256;      // arrays and objects in the JSON
     static constexpr std::size_t kMaxObjectDepth = 100;  // objects inside objects
-    // Files are named relative to `root`; a name that leads outside it is refused.
-    explicit ContentLoader(std::filesystem::path root);
+    // Files are named relative to `root`; a name that leads outside it is refused. A file already
+    // in `parsed` is not read again, and what this loader reads goes there (a store of its own
+    // when none is given), so loaders that share it read each file once.
+    explicit ContentLoader(std::filesystem::path root, std::shared_ptr<ParsedContent> parsed = nullptr);
 
     const std::filesystem::path& root() const { return root_; }
 
-    // A factory that reads the file the first time the scene loads and keeps what it parsed for
-    // the later loads (the city is loaded again after every level).
+    // A factory that builds the scene from its file as parsed: read the first time a loader
+    // sharing this one's parsed files needs it, and kept for the later loads (the city is loaded
+    // again after every level).
     SceneFactory SceneFactoryFor(std::string file) const;
     void RegisterScene(int buildIndex, std::string name, std::string file) const;
 
@@ -80,10 +84,10 @@ private:
     std::filesystem::path Resolve(std::string_view file) const;
     // Builds the objects of a scene file into the scene being loaded (built objects wake only
     // once the whole scene is there).
-    struct ParsedFile;
-    void BuildScene(std::string_view file, std::shared_ptr<const ParsedFile>& parsed) const;
+    void BuildScene(std::string_view file) const;
 
     std::filesystem::path root_;
+    std::shared_ptr<ParsedContent> parsed_;
 };
 
 }  // namespace engine

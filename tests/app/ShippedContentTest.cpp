@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/ContentLoader.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/scene/ParsedContent.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TemplateLibrary.h"
 #include "game/frontend/CarSelectionManager.h"
@@ -269,6 +271,27 @@ TEST(ShippedContentCheck, AReferenceLeftEmptyIsRefusedByName) {
         const std::string unwired = citydrive_app::CheckContent(dir.path(), citydrive_app::RegisterGameComponents);
         EXPECT_NE(unwired.find(c.named), std::string::npos) << unwired;
     }
+}
+
+// The run builds from what its start-up check read: every file, the scenes included, is parsed
+// by then, so a scene file broken on disk after the check changes nothing of play.
+TEST(ShippedContentCheck, TheRunPlaysWhatTheCheckRead) {
+    testing_support::TempDir dir;
+    std::filesystem::copy(ShippedFolder(), dir.path(), std::filesystem::copy_options::recursive);
+    const auto parsed = std::make_shared<engine::ParsedContent>();
+    EXPECT_EQ(citydrive_app::CheckContent(dir.path(), citydrive_app::RegisterGameComponents, parsed), "");
+    for (const char* file : {"scenes/city.json", "templates/city.json", "manifest.json"})
+        std::ofstream(dir / file, std::ios::trunc) << "{";
+
+    testing_support::TestWorld world;
+    engine::LogCapture log;
+    citydrive_app::RegisterGameComponents();
+    citydrive_app::LoadContent(dir.path(), parsed);
+    world.engine().scenes().LoadScene(2);
+    world.Frames(3);
+    EXPECT_TRUE(log.errors().empty()) << log.errors()[0];
+    EXPECT_EQ(world.engine().scenes().activeBuildIndex(), 2);
+    EXPECT_TRUE(game::GameManager::Instance);
 }
 
 // The component types that the shipped scenes and templates place.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/scene/AssetLibrary.h"
 #include "engine/scene/ContentLoader.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/scene/ParsedContent.h"
 #include "engine/scene/TemplateLibrary.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -132,6 +134,41 @@ TEST_F(ContentLoaderTest, SceneFileThatCouldNotBeReadIsReadAgain) {
     std::ofstream(dir / "late.json") << R"({"objects": [{"name": "Whole"}]})";
     Load(5);
     EXPECT_NE(GameObject::Find("Whole"), nullptr);
+}
+
+// Loaders that share their parsed files read each file once: what one read, another builds from
+// even after the file changed; a file that did not load is not kept, so the next loader reads it.
+TEST_F(ContentLoaderTest, LoadersSharingParsedFilesReadEachFileOnce) {
+    testing_support::TempDir dir;
+    auto parsed = std::make_shared<engine::ParsedContent>();
+    std::ofstream(dir / "scene.json") << R"({"objects": [{"name": "Read"}]})";
+    std::ofstream(dir / "templates.json") << R"({"templates": [{"name": "Cone", "tag": "Read"}]})";
+    std::ofstream(dir / "broken.json") << R"({"templates": [{"name": "Half")";
+    {
+        const engine::ContentLoader first(dir.path(), parsed);
+        first.LoadTemplates("templates.json");
+        first.RegisterScene(5, "Shared", "scene.json");
+        Load(5);
+        EXPECT_THROW(first.LoadTemplates("broken.json"), engine::ContentError);
+    }
+    std::ofstream(dir / "scene.json", std::ios::trunc) << R"({"objects": [{"name": "Changed"}]})";
+    std::ofstream(dir / "templates.json", std::ios::trunc)
+        << R"({"templates": [{"name": "Cone", "tag": "X"}]})";
+    std::ofstream(dir / "broken.json", std::ios::trunc) << R"({"templates": [{"name": "Whole"}]})";
+
+    const engine::ContentLoader second(dir.path(), parsed);
+    second.LoadTemplates("templates.json");
+    EXPECT_EQ(world.engine().templates().Find("Cone")->tag, "Read");
+    second.RegisterScene(6, "SharedAgain", "scene.json");
+    Load(6);
+    EXPECT_NE(GameObject::Find("Read"), nullptr);
+    EXPECT_EQ(GameObject::Find("Changed"), nullptr);
+    second.LoadTemplates("broken.json");
+    EXPECT_NE(world.engine().templates().Find("Whole"), nullptr);
+
+    // A loader with a store of its own reads the files as they are now.
+    engine::ContentLoader(dir.path()).LoadTemplates("templates.json");
+    EXPECT_EQ(world.engine().templates().Find("Cone")->tag, "X");
 }
 
 TEST_F(ContentLoaderTest, TemplateCopyReferencesItsOwnChildrenAndKeepsOutsideReferences) {

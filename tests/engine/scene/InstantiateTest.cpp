@@ -203,6 +203,28 @@ TEST(ReferenceTest, AHandleToADestroyedObjectNeverReachesTheObjectMadeInItsPlace
     EXPECT_EQ(staleComponent.get(), nullptr);
 }
 
+// The table of slots moves as it grows; handles taken before, and after, still reach their objects.
+TEST(ReferenceTest, HandlesReachTheirObjectsWhileTheTableOfSlotsGrows) {
+    testing_support::TestWorld world;
+    world.LoadScene(0, [](engine::Scene&) {});
+    engine::GameObject& first = engine::GameObject::Create("first");
+    const engine::Ref<engine::GameObject> early = &first;
+    const engine::Ref<Linker> earlyComponent = &first.AddComponent<Linker>();
+    // More objects than any test before this one kept alive at once, so the table grows past
+    // every size it had.
+    constexpr int kMany = 50000;
+    std::vector<engine::Ref<engine::GameObject>> late;
+    for (int i = 0; i < kMany; ++i) late.emplace_back(&engine::GameObject::Create("many"));
+    EXPECT_EQ(early.get(), &first);
+    EXPECT_EQ(earlyComponent.get(), first.GetComponent<Linker>());
+    EXPECT_EQ(late.back()->name, "many");
+    engine::Destroy(first);
+    world.Frame();
+    EXPECT_FALSE(early);
+    EXPECT_FALSE(earlyComponent);
+    EXPECT_TRUE(late.front());
+}
+
 TEST(FindTest, OnlyActiveObjectsAreFound) {
     testing_support::TestWorld world;
     world.LoadScene(0, [](engine::Scene&) {
