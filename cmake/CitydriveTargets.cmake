@@ -7,6 +7,11 @@ if(CITYDRIVE_SANITIZE)
                                                      -fno-sanitize-recover=undefined)
   target_link_options(citydrive_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # A unity source includes the others, so GCC takes each for a header and a lambda kept in a
+  # coroutine's frame for a type with no linkage in a header's class.
+  target_compile_options(citydrive_options INTERFACE -Wno-subobject-linkage)
+endif()
 if(CITYDRIVE_FUZZ)
   # Coverage for libFuzzer in every library; only the fuzz programs link its main.
   target_compile_options(citydrive_options INTERFACE -fsanitize=fuzzer-no-link)
@@ -56,4 +61,19 @@ function(citydrive_subfolder_libraries prefix folder)
     endif()
   endforeach()
   set(${prefix}_LIBRARIES ${made} PARENT_SCOPE)
+endfunction()
+
+# citydrive_share_precompiled_headers(<first> [<target>...])
+# With CITYDRIVE_PRECOMPILED_HEADERS, <first> precompiles the standard headers that nearly every
+# source reads and the other targets, built with the same flags, reuse it instead of parsing them
+# again.
+function(citydrive_share_precompiled_headers first)
+  if(NOT CITYDRIVE_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  target_precompile_headers(${first} PRIVATE <algorithm> <filesystem> <functional> <map> <memory> <optional>
+                                             <sstream> <string> <unordered_map> <variant> <vector>)
+  foreach(target IN LISTS ARGN)
+    target_precompile_headers(${target} REUSE_FROM ${first})
+  endforeach()
 endfunction()

@@ -29,7 +29,7 @@ engine::Color Tinted(engine::Color c, float by) {
     return {c.r * by, c.g * by, c.b * by, c.a};
 }
 
-bool IsWithin(const engine::GameObject& o, const engine::GameObject& ancestor) {
+bool IsBelow(const engine::GameObject& o, const engine::GameObject& ancestor) {
     for (const engine::GameObject* p = o.parent(); p; p = p->parent())
         if (p == &ancestor) return true;
     return false;
@@ -93,7 +93,7 @@ void CanvasPainter::Paint(ImDrawList& list, const std::vector<engine::LaidOutEle
     for (const engine::LaidOutElement& e : layout) {
         const engine::GameObject& o = *e.object;
         // A control's caption goes over its own pictures but under whatever follows them.
-        while (!captions_.empty() && !IsWithin(o, *captions_.back().control)) PaintCaption(list);
+        while (!captions_.empty() && !IsBelow(o, *captions_.back().control)) PaintCaption(list);
         const engine::ScreenRect& r = e.rect;
         if (e.alpha <= 0.003f) continue;
         const auto* image = o.GetComponent<engine::Image>();

@@ -7,7 +7,7 @@ namespace engine {
 
 namespace {
 
-Platform* current = nullptr;
+Platform* currentPlatform = nullptr;
 
 std::optional<std::filesystem::path> SettingsFile(const PlatformOptions& options) {
     if (!options.saveFolder) return std::nullopt;
@@ -39,20 +39,20 @@ Platform::Platform(const PlatformOptions& options)
 }
 
 Platform& Platform::Current() {
-    if (!current) throw std::logic_error("No platform is current: the engine that owns one is not running");
-    return *current;
+    if (!currentPlatform) throw std::logic_error("No platform is current: the engine that owns one is not running");
+    return *currentPlatform;
 }
 
 Platform* Platform::TryCurrent() {
-    return current;
+    return currentPlatform;
 }
 
-Platform::Scope::Scope(Platform& platform) : previous_(current), random_(platform.random) {
-    current = &platform;
+Platform::Scope::Scope(Platform& platform) : previous_(currentPlatform), random_(platform.random) {
+    currentPlatform = &platform;
 }
 
 Platform::Scope::~Scope() {
-    current = previous_;
+    currentPlatform = previous_;
 }
 
 }  // namespace engine
