@@ -2,6 +2,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -41,11 +44,29 @@ void Collider::Refresh() {
     if (world_) world_->Refresh(*this);
 }
 
+namespace {
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool Plain(const Transform& t) {
+    const float values[] = {t.localPosition.x, t.localPosition.y, t.localPosition.z, t.localRotation.x,
+                            t.localRotation.y, t.localRotation.z, t.localRotation.w, t.localScale.x,
+                            t.localScale.y,    t.localScale.z};
+    for (float v : values)
+        if (std::isnan(v)) return false;
+    return true;
+}
+
+}  // namespace
+
 void Collider::TakeSnapshot(const GameObject* stopAt) {
     snapshot_.clear();
     for (const GameObject* o = &gameObject(); o && o != stopAt; o = o->parent()) {
         const Transform& t = o->transform();
-        snapshot_.push_back({o, t.localPosition, t.localRotation, t.localScale});
+        snapshot_.push_back({o, t.localPosition, t.localRotation, t.localScale, Plain(t)});
     }
 }
 
@@ -57,6 +78,11 @@ Collider::SnapshotChange Collider::CompareSnapshot(const GameObject* stopAt) con
         const PoseLink& link = snapshot_[i];
         if (link.object != o) return SnapshotChange::Chain;
         const Transform& t = o->transform();
+        // Most links are untouched since the snapshot: their bits are the same, which settles it
+        // unless a NaN is among them (a NaN equals nothing, so it counts as a change every time).
+        if (link.plain && SameBits(link.localPosition, t.localPosition) &&
+            SameBits(link.localRotation, t.localRotation) && SameBits(link.localScale, t.localScale))
+            continue;
         if (!(link.localPosition == t.localPosition) || !(link.localRotation == t.localRotation) ||
             !(link.localScale == t.localScale))
             change = SnapshotChange::Pose;

@@ -59,6 +59,8 @@ private:
         Vector3 localPosition;
         Quaternion localRotation;
         Vector3 localScale;
+        // No NaN among the values: then the same bits mean equal values, a cheaper test.
+        bool plain;
     };
     // The local poses from this object up to the root, or up to (not including) `stopAt`.
     void TakeSnapshot(const GameObject* stopAt);

@@ -81,6 +81,38 @@ private:
     const Rigidbody* ignore_;
 };
 
+// The tree's stage lists, as btDbvtBroadphase keeps them: a proxy goes in at the head.
+void StageUnlink(btDbvtProxy& proxy, btDbvtProxy*& head) {
+    if (proxy.links[0])
+        proxy.links[0]->links[1] = proxy.links[1];
+    else
+        head = proxy.links[1];
+    if (proxy.links[1]) proxy.links[1]->links[0] = proxy.links[0];
+}
+
+void StageLink(btDbvtProxy& proxy, btDbvtProxy*& head) {
+    proxy.links[0] = nullptr;
+    proxy.links[1] = head;
+    if (head) head->links[0] = &proxy;
+    head = &proxy;
+}
+
+// For a proxy of the tree's moving set whose leaf already holds the bounds, setAabb only records
+// the bounds and files the proxy under the current stage (plus a statistics counter), which keeps
+// it in the moving set; the tree and its pairs stay as they are. This does just that and says
+// whether it applied; otherwise setAabb must do its whole work.
+bool RecordInLeaf(btDbvtBroadphase& tree, btDbvtProxy& proxy, const btVector3& lo, const btVector3& hi) {
+    if (proxy.stage == btDbvtBroadphase::STAGECOUNT ||
+        !proxy.leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi)))
+        return false;
+    StageUnlink(proxy, tree.m_stageRoots[proxy.stage]);
+    proxy.m_aabbMin = lo;
+    proxy.m_aabbMax = hi;
+    proxy.stage = tree.m_stageCurrent;
+    StageLink(proxy, tree.m_stageRoots[proxy.stage]);
+    return true;
+}
+
 template <class T>
 void SwapRemove(std::vector<T*>& list, std::int32_t& index, std::int32_t T::*indexField) {
     if (index < 0) return;
@@ -340,7 +372,7 @@ void PhysicsWorld::PlaceMover(btDbvtProxy& proxy, const btVector3& lo, const btV
         tree_->setAabbForceUpdate(&proxy, fatLo - margin, fatHi + margin, dispatcher_.get());
     }
     // Inside its leaf this only records the exact bounds and keeps the proxy in the moving set.
-    tree_->setAabb(&proxy, lo, hi, dispatcher_.get());
+    if (!RecordInLeaf(*tree_, proxy, lo, hi)) tree_->setAabb(&proxy, lo, hi, dispatcher_.get());
 }
 
 void PhysicsWorld::KeepMoving(Collider& c) {
@@ -353,7 +385,7 @@ void PhysicsWorld::KeepMoving(Collider& c) {
     if (NotEqual(proxy->leaf->volume, btDbvtVolume::FromMM(lo, hi))) {
         // The leaf has room around the bounds, as after a move: the same bounds again only
         // mark the proxy as moving.
-        tree_->setAabb(proxy, lo, hi, dispatcher_.get());
+        if (!RecordInLeaf(*tree_, *proxy, lo, hi)) tree_->setAabb(proxy, lo, hi, dispatcher_.get());
     } else {
         // The leaf fits the bounds exactly, as after entering the moving set or a jump: only a
         // forced update keeps it there, and the margin gives the leaf room for the cheap form.
