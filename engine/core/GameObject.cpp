@@ -159,11 +159,23 @@ GameObject* GameObject::Find(std::string_view n) {
     return found;
 }
 
+namespace {
+// In the order ForEachGameObject visits, skipping inactive subtrees as it does.
+GameObject* FirstActiveWithTag(GameObject& o, std::string_view t) {
+    if (!o.activeInHierarchy()) return nullptr;
+    if (o.tag == t) return &o;
+    for (const auto& child : o.children())
+        if (GameObject* found = FirstActiveWithTag(*child, t)) return found;
+    return nullptr;
+}
+}  // namespace
+
 GameObject* GameObject::FindWithTag(std::string_view t) {
+    // Components look the player up this way every frame: a plain walk, no callback per object.
     GameObject* found = nullptr;
-    ForEachGameObject([&](GameObject& o) {
-        if (o.tag == t) found = &o;
-        return found == nullptr;
+    Engine::Current().scenes().ForEachScene([&](Scene& s) {
+        for (std::size_t i = 0; !found && i < s.roots().size(); ++i)
+            found = FirstActiveWithTag(*s.roots()[i], t);
     });
     return found;
 }
