@@ -102,9 +102,10 @@ engine::GameObject& TrafficSystem::MakeCar(int index) {
 void TrafficSystem::Place(TrafficCar& car) {
     if (!car.lane_) return;
     engine::Vector3 position, forward;
-    car.lane_->PoseAt(car.distance_, position, forward);
+    engine::Quaternion facing;
+    car.lane_->PoseAt(car.distance_, position, forward, facing);
     if (forward.sqrMagnitude() > 0)
-        car.transform().SetPositionAndRotation(position, engine::Quaternion::LookRotation(forward));
+        car.transform().SetPositionAndRotation(position, facing);
     else
         car.transform().SetPosition(position);
 }
