@@ -48,8 +48,9 @@ constexpr int kCityFrames = 120;  // 2 s of play: every frame's share of fixed s
 constexpr double kFrame = 1.0 / 60;
 
 // Steady frames of the shipped city in free roam, driving the car among the traffic: the frames
-// whole, then Bullet's own step for the same bodies and as many steps, then the frames again
-// with the traffic cars taken away (their difference is the cost of the traffic).
+// whole, then Bullet's own step for the same bodies and as many steps, then as many frames on
+// foot (the cheap frames of play, against which the car's are the dear ones), then the frames in
+// the car again with the traffic cars taken away (their difference is the cost of the traffic).
 void MeasureCity() {
     engine::Engine e(bench_support::QuietPlatform());
     citydrive_app::RegisterGameComponents();
@@ -63,7 +64,7 @@ void MeasureCity() {
     CALLGRIND_DUMP_STATS_AT("city_scene_load_again");
     e.Frame(0);
     e.RunFrames(60, kFrame);
-    if (game::GameManager* gm = game::GameManager::Instance.get()) gm->SwitchController();
+    if (game::GameManager* manager = game::GameManager::Instance.get()) manager->SwitchController();
     e.RunFrames(600, kFrame);  // past the start-up routines and the first interstitial sequence
 
     std::vector<engine::GameObject*> cars;
@@ -92,6 +93,17 @@ void MeasureCity() {
     CALLGRIND_ZERO_STATS;
     for (int i = 0; i < steps; ++i) bullet.stepSimulation(step, 0, step);
     CALLGRIND_DUMP_STATS_AT("bullet_steps_of_120_city_frames");
+
+    game::GameManager* gm = game::GameManager::Instance.get();
+    if (gm) gm->SwitchController();
+    e.RunFrames(600, kFrame);
+    counter.steps = 0;
+    CALLGRIND_ZERO_STATS;
+    e.RunFrames(kCityFrames, kFrame);
+    CALLGRIND_DUMP_STATS_AT("city_120_frames_on_foot");
+    std::printf("city on foot: %d fixed steps in %d frames\n", counter.steps, kCityFrames);
+    if (gm) gm->SwitchController();
+    e.RunFrames(600, kFrame);
 
     for (engine::GameObject* car : cars) engine::Destroy(*car);
     e.RunFrames(60, kFrame);
