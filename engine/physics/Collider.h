@@ -68,6 +68,10 @@ private:
     // destroyed); Pose: the same objects, some local pose differs.
     enum class SnapshotChange : std::uint8_t { None, Pose, Chain };
     SnapshotChange CompareSnapshot(const GameObject* stopAt) const;
+    // The shape's fields as they are now are noted as those it is built with; and whether they
+    // still are.
+    void NoteBuiltShape();
+    bool ShapeAsBuilt() const;
     bool SnapshotChanged(const GameObject* stopAt) const {
         return CompareSnapshot(stopAt) != SnapshotChange::None;
     }
@@ -83,7 +87,8 @@ private:
     std::int32_t movingIndex_ = -1;  // in the world's moving-static list
     std::int32_t partIndex_ = -1;    // child index in the owner's compound shape
     ShapeParams builtParams_{};
-    Vector3 builtScale_;  // the lossy scale the shape was made for
+    bool builtParamsPlain_ = true;  // no NaN among them: the same bits mean equal values
+    Vector3 builtScale_;            // the lossy scale the shape was made for
     bool builtTrigger_ = false;
     std::vector<PoseLink> snapshot_;
     std::unique_ptr<btCollisionShape> shape_;

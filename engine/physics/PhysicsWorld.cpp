@@ -294,7 +294,7 @@ void PhysicsWorld::BuildStatic(Collider& c) {
     const Frame f = WorldFrame(c);
     c.shape_ = c.MakeShape(f.scale);
     c.builtScale_ = f.scale;
-    c.builtParams_ = c.shapeParams();
+    c.NoteBuiltShape();
     c.builtTrigger_ = c.isTrigger;
     int group, mask;
     if (c.isTrigger) {
@@ -329,9 +329,9 @@ void PhysicsWorld::BuildStatic(Collider& c) {
     c.TakeSnapshot(nullptr);
 }
 
-void PhysicsWorld::PlaceStatic(Collider& c) {
+void PhysicsWorld::PlaceStatic(Collider& c, bool reshaped) {
     const Frame f = WorldFrame(c);
-    if (!(f.scale == c.builtScale_) || c.shapeParams() != c.builtParams_ || c.isTrigger != c.builtTrigger_) {
+    if (reshaped || !(f.scale == c.builtScale_)) {
         RemoveColliderObject(c);
         BuildStatic(c);
         return;
@@ -499,7 +499,7 @@ void PhysicsWorld::BuildBody(Rigidbody& b) {
         const Quaternion localRotation = (toBody * f.rotation).normalized();
         c->shape_ = c->MakeShape(f.scale);
         c->builtScale_ = f.scale;
-        c->builtParams_ = c->shapeParams();
+        c->NoteBuiltShape();
         c->builtTrigger_ = c->isTrigger;
         c->owner_ = &b;
         c->TakeSnapshot(&root);
@@ -574,7 +574,7 @@ void PhysicsWorld::SyncBodiesFromTransforms(float step) {
             if (c->isTrigger != c->builtTrigger_) {
                 contacts_->Forget(*c);
                 rebuild = true;
-            } else if (c->shapeParams() != c->builtParams_ || c->SnapshotChanged(&b.gameObject())) {
+            } else if (!c->ShapeAsBuilt() || c->SnapshotChanged(&b.gameObject())) {
                 rebuild = true;
             }
         };
@@ -631,9 +631,9 @@ void PhysicsWorld::SyncStatics(float step) {
     // Notes a static whose pose, parents, shape or trigger switch changed; true when it did.
     auto note = [&](Collider& c) {
         const Change change = c.CompareSnapshot(nullptr);
-        if (change == Change::None && c.isTrigger == c.builtTrigger_ && c.shapeParams() == c.builtParams_)
-            return false;
-        changed.push_back({&c, static_cast<std::uint8_t>(change)});
+        const bool reshaped = c.isTrigger != c.builtTrigger_ || !c.ShapeAsBuilt();
+        if (change == Change::None && !reshaped) return false;
+        changed.push_back({&c, static_cast<std::uint8_t>(change), reshaped});
         return true;
     };
     for (Collider* c : moving_)
@@ -661,7 +661,7 @@ void PhysicsWorld::SyncStatics(float step) {
             MarkDirty(*c);
             continue;
         }
-        PlaceStatic(*c);
+        PlaceStatic(*c, entry.reshaped);
         if (change != Change::None) SetMoving(*c, true);
     }
     ApplyPendingChanges();
