@@ -18,6 +18,7 @@
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneManager.h"
 #include "game/gameplay/GameManager.h"
+#include "game/progress/MissionType.h"
 #include "packages/traffic/TrafficSystem.h"
 
 namespace {
@@ -113,6 +114,27 @@ void MeasureCity() {
     std::printf("city: %zu traffic cars removed\n", cars.size());
 }
 
+// Steady frames of a race after its countdown: the player's car and the opponents, each on its
+// raycast wheels, among the city's statics (the traffic is hidden for missions).
+void MeasureRace() {
+    engine::Engine e(bench_support::QuietPlatform());
+    citydrive_app::RegisterGameComponents();
+    citydrive_app::LoadContent(CITYDRIVE_CONTENT_DIR);
+    e.scenes().LoadScene(2);
+    e.scenes().RunPendingLoads();
+    e.Frame(0);
+    e.RunFrames(60, kFrame);
+    if (game::GameManager* gm = game::GameManager::Instance.get()) {
+        gm->OpenMissionPanel(game::MissionType::Racing);
+        gm->StartMission();
+    }
+    e.RunFrames(600, kFrame);  // past the countdown and the start-up routines
+    std::printf("race: %zu bodies\n", engine::PhysicsWorld::Current().bodyCount());
+    CALLGRIND_ZERO_STATS;
+    e.RunFrames(kCityFrames, kFrame);
+    CALLGRIND_DUMP_STATS_AT("race_120_frames");
+}
+
 }  // namespace
 
 int main() {
@@ -153,5 +175,6 @@ int main() {
     CALLGRIND_DUMP_STATS_AT("frame_with_0_resumes");
 
     MeasureCity();
+    MeasureRace();
     return 0;
 }

@@ -21,13 +21,15 @@ bullet=${count[bullet_steps_of_120_city_frames]}
 still=${count[city_120_frames_without_traffic]}
 load=${count[city_scene_load_again]}
 foot=${count[city_120_frames_on_foot]}
+race=${count[race_120_frames]}
 awk -v d="$dispatch" -v p="$plain" -v w="$with" -v wo="$without" -v c="$city" -v b="$bullet" -v s="$still" \
-    -v l="$load" -v f="$foot" 'BEGIN {
+    -v l="$load" -v f="$foot" -v r="$race" 'BEGIN {
     printf "update dispatch: %.1f instructions a call, plain virtual loop: %.1f, ratio %.3f\n", d/100000, p/100000, d/p
     printf "routine resume (with its next wait): %.1f instructions\n", (w-wo)/1000
     printf "city frame in the car, 40 traffic cars: %.0f instructions, Bullet'"'"'s steps alone: %.0f, ratio %.2f\n",
            c/120, b/120, c/b
     printf "city frame on foot: %.0f instructions; in the car against it: %.2fx\n", f/120, c/f
     printf "traffic car: %.0f instructions a frame\n", (c-s)/120/40
+    printf "race frame: %.0f instructions\n", r/120
     printf "city scene loaded again: %.0f instructions\n", l
 }'
