@@ -97,6 +97,20 @@ bool Collider::ShapeAsBuilt() const {
     return now == builtParams_;
 }
 
+bool Collider::UntouchedStatic() const {
+    if (isTrigger != builtTrigger_) return false;
+    const GameObject* o = &gameObject();
+    for (const PoseLink& link : snapshot_) {
+        if (link.object != o || !link.plain) return false;
+        const Transform& t = o->transform();
+        if (!SameBits(link.localPosition, t.localPosition) ||
+            !SameBits(link.localRotation, t.localRotation) || !SameBits(link.localScale, t.localScale))
+            return false;
+        o = o->parent();
+    }
+    return !o && builtParamsPlain_ && SameBits(shapeParams(), builtParams_);
+}
+
 Collider::SnapshotChange Collider::CompareSnapshot(const GameObject* stopAt) const {
     std::size_t i = 0;
     SnapshotChange change = SnapshotChange::None;

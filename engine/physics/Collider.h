@@ -72,6 +72,10 @@ private:
     // still are.
     void NoteBuiltShape();
     bool ShapeAsBuilt() const;
+    // A static's quick check, made every step for many of them: true when the bits of its poses
+    // up to the root, its shape's fields and its trigger switch are exactly as built or last
+    // placed. False only means the full comparison must decide.
+    bool UntouchedStatic() const;
     bool SnapshotChanged(const GameObject* stopAt) const {
         return CompareSnapshot(stopAt) != SnapshotChange::None;
     }

@@ -630,6 +630,7 @@ void PhysicsWorld::SyncStatics(float step) {
     changed.clear();
     // Notes a static whose pose, parents, shape or trigger switch changed; true when it did.
     auto note = [&](Collider& c) {
+        if (c.UntouchedStatic()) return false;
         const Change change = c.CompareSnapshot(nullptr);
         const bool reshaped = c.isTrigger != c.builtTrigger_ || !c.ShapeAsBuilt();
         if (change == Change::None && !reshaped) return false;

@@ -484,23 +484,39 @@ TEST(StaticColliderTest, ScaledAndCapsuleShapesHaveTheirSize) {
     EXPECT_NEAR(side->point.z, 0.5f, 1e-3f);
 }
 
-// A shape's fields changed after it was built count from the next step, whether the static
-// stands (met by the sweep) or has moved before (followed every step).
-TEST(StaticColliderTest, ShapeFieldsChangedLaterTakeEffectAtTheNextStep) {
-    for (const bool moved : {false, true}) {
-        PhysicsScene scene;
-        auto& post = scene.Box("post", {0, 0, 0}, {1, 1, 1});
-        engine::PhysicsWorld& physics = engine::PhysicsWorld::Current();
-        scene.Steps(1);
-        if (moved) {
-            post.transform().localPosition = {0, 0, 0.5f};
+// A static made taller after it was built, by its shape's field, its own scale or its parent's,
+// is met at its new height from the next step, whether it stands (met by the sweep) or has moved
+// before (followed every step).
+TEST(StaticColliderTest, MadeTallerLaterIsMetAtItsNewSizeFromTheNextStep) {
+    enum class Taller { ByShape, ByScale, ByParentScale };
+    for (const Taller how : {Taller::ByShape, Taller::ByScale, Taller::ByParentScale}) {
+        for (const bool moved : {false, true}) {
+            PhysicsScene scene;
+            auto& stand = engine::GameObject::Create("stand");
+            auto& post = scene.Box("post", {0, 0, 0}, {1, 1, 1});
+            post.transform().SetParent(&stand.transform());
+            engine::PhysicsWorld& physics = engine::PhysicsWorld::Current();
             scene.Steps(1);
+            if (moved) {
+                post.transform().localPosition = {0, 0, 0.5f};
+                scene.Steps(1);
+            }
+            switch (how) {
+                case Taller::ByShape:
+                    post.GetComponent<engine::BoxCollider>()->size = {1, 4, 1};
+                    break;
+                case Taller::ByScale:
+                    post.transform().localScale = {1, 4, 1};
+                    break;
+                case Taller::ByParentScale:
+                    stand.transform().localScale = {1, 4, 1};
+                    break;
+            }
+            scene.Steps(1);
+            const auto top = physics.Raycast({0, 10, 0.25f}, {0, -1, 0}, 100);
+            ASSERT_TRUE(top) << static_cast<int>(how) << moved;
+            EXPECT_NEAR(top->point.y, 2, 1e-3f) << static_cast<int>(how) << moved;
         }
-        post.GetComponent<engine::BoxCollider>()->size = {1, 4, 1};
-        scene.Steps(1);
-        const auto top = physics.Raycast({0, 10, 0.25f}, {0, -1, 0}, 100);
-        ASSERT_TRUE(top) << moved;
-        EXPECT_NEAR(top->point.y, 2, 1e-3f) << moved;
     }
 }
 
