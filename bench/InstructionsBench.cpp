@@ -21,6 +21,7 @@
 #include "engine/scene/ParsedContent.h"
 #include "engine/scene/SceneManager.h"
 #include "game/gameplay/GameManager.h"
+#include "game/progress/MissionType.h"
 #include "packages/traffic/TrafficSystem.h"
 
 namespace {
@@ -73,8 +74,9 @@ void MeasureStartUp() {
 }
 
 // Steady frames of the shipped city in free roam, driving the car among the traffic: the frames
-// whole, then Bullet's own step for the same bodies and as many steps, then the frames again
-// with the traffic cars taken away (their difference is the cost of the traffic).
+// whole, then Bullet's own step for the same bodies and as many steps, then as many frames on
+// foot (the cheap frames of play, against which the car's are the dear ones), then the frames in
+// the car again with the traffic cars taken away (their difference is the cost of the traffic).
 void MeasureCity() {
     engine::Engine e(bench_support::QuietPlatform());
     citydrive_app::RegisterGameComponents();
@@ -88,7 +90,7 @@ void MeasureCity() {
     CALLGRIND_DUMP_STATS_AT("city_scene_load_again");
     e.Frame(0);
     e.RunFrames(60, kFrame);
-    if (game::GameManager* gm = game::GameManager::Instance.get()) gm->SwitchController();
+    if (game::GameManager* manager = game::GameManager::Instance.get()) manager->SwitchController();
     e.RunFrames(600, kFrame);  // past the start-up routines and the first interstitial sequence
 
     std::vector<engine::GameObject*> cars;
@@ -118,12 +120,44 @@ void MeasureCity() {
     for (int i = 0; i < steps; ++i) bullet.stepSimulation(step, 0, step);
     CALLGRIND_DUMP_STATS_AT("bullet_steps_of_120_city_frames");
 
+    game::GameManager* gm = game::GameManager::Instance.get();
+    if (gm) gm->SwitchController();
+    e.RunFrames(600, kFrame);
+    counter.steps = 0;
+    CALLGRIND_ZERO_STATS;
+    e.RunFrames(kCityFrames, kFrame);
+    CALLGRIND_DUMP_STATS_AT("city_120_frames_on_foot");
+    std::printf("city on foot: %d fixed steps in %d frames\n", counter.steps, kCityFrames);
+    if (gm) gm->SwitchController();
+    e.RunFrames(600, kFrame);
+
     for (engine::GameObject* car : cars) engine::Destroy(*car);
     e.RunFrames(60, kFrame);
     CALLGRIND_ZERO_STATS;
     e.RunFrames(kCityFrames, kFrame);
     CALLGRIND_DUMP_STATS_AT("city_120_frames_without_traffic");
     std::printf("city: %zu traffic cars removed\n", cars.size());
+}
+
+// Steady frames of a race after its countdown: the player's car and the opponents, each on its
+// raycast wheels, among the city's statics (the traffic is hidden for missions).
+void MeasureRace() {
+    engine::Engine e(bench_support::QuietPlatform());
+    citydrive_app::RegisterGameComponents();
+    citydrive_app::LoadContent(CITYDRIVE_CONTENT_DIR);
+    e.scenes().LoadScene(2);
+    e.scenes().RunPendingLoads();
+    e.Frame(0);
+    e.RunFrames(60, kFrame);
+    if (game::GameManager* gm = game::GameManager::Instance.get()) {
+        gm->OpenMissionPanel(game::MissionType::Racing);
+        gm->StartMission();
+    }
+    e.RunFrames(600, kFrame);  // past the countdown and the start-up routines
+    std::printf("race: %zu bodies\n", engine::PhysicsWorld::Current().bodyCount());
+    CALLGRIND_ZERO_STATS;
+    e.RunFrames(kCityFrames, kFrame);
+    CALLGRIND_DUMP_STATS_AT("race_120_frames");
 }
 
 }  // namespace
@@ -167,5 +201,6 @@ int main() {
 
     MeasureStartUp();
     MeasureCity();
+    MeasureRace();
     return 0;
 }

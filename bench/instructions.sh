@@ -22,13 +22,17 @@ still=${count[city_120_frames_without_traffic]}
 load=${count[city_scene_load_again]}
 startup=${count[start_up_check_and_load]}
 first=${count[city_scene_first_load]}
+foot=${count[city_120_frames_on_foot]}
+race=${count[race_120_frames]}
 awk -v d="$dispatch" -v p="$plain" -v w="$with" -v wo="$without" -v c="$city" -v b="$bullet" -v s="$still" \
-    -v l="$load" -v su="$startup" -v f="$first" 'BEGIN {
+    -v l="$load" -v su="$startup" -v fl="$first" -v f="$foot" -v r="$race" 'BEGIN {
     printf "update dispatch: %.1f instructions a call, plain virtual loop: %.1f, ratio %.3f\n", d/100000, p/100000, d/p
     printf "routine resume (with its next wait): %.1f instructions\n", (w-wo)/1000
     printf "city frame in the car, 40 traffic cars: %.0f instructions, Bullet'"'"'s steps alone: %.0f, ratio %.2f\n",
            c/120, b/120, c/b
+    printf "city frame on foot: %.0f instructions; in the car against it: %.2fx\n", f/120, c/f
     printf "traffic car: %.0f instructions a frame\n", (c-s)/120/40
+    printf "race frame: %.0f instructions\n", r/120
     printf "city scene loaded again: %.0f instructions\n", l
-    printf "start-up (content check and load): %.0f instructions, city scene first loaded: %.0f\n", su, f
+    printf "start-up (content check and load): %.0f instructions, city scene first loaded: %.0f\n", su, fl
 }'

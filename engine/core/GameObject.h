@@ -52,8 +52,9 @@ public:
 
     template <class T>
     T* GetComponent() const {
-        if constexpr (std::is_final_v<T>) {
-            // Nothing derives from T: its type record alone tells, far cheaper than a cast.
+        if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
+            // Nothing derives from a final class, so its type record names it exactly: a compare
+            // per component instead of a dynamic_cast (bodies are looked up every physics step).
             const ComponentType* type = &ComponentType::Of<T>();
             for (const auto& c : components_)
                 if (&c->type() == type) return static_cast<T*>(c.get());

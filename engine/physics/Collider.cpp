@@ -2,6 +2,11 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -41,12 +46,69 @@ void Collider::Refresh() {
     if (world_) world_->Refresh(*this);
 }
 
+namespace {
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+template <std::size_t N>
+bool Plain(const std::array<float, N>& values) {
+    for (float v : values)
+        if (std::isnan(v)) return false;
+    return true;
+}
+
+bool Plain(const Transform& t) {
+    return Plain(std::array{t.localPosition.x, t.localPosition.y, t.localPosition.z, t.localRotation.x,
+                            t.localRotation.y, t.localRotation.z, t.localRotation.w, t.localScale.x,
+                            t.localScale.y, t.localScale.z});
+}
+
+}  // namespace
+
 void Collider::TakeSnapshot(const GameObject* stopAt) {
-    snapshot_.clear();
-    for (const GameObject* o = &gameObject(); o && o != stopAt; o = o->parent()) {
+    std::size_t i = 0;
+    for (const GameObject* o = &gameObject(); o && o != stopAt; o = o->parent(), ++i) {
         const Transform& t = o->transform();
-        snapshot_.push_back({o, t.localPosition, t.localRotation, t.localScale});
+        if (i < snapshot_.size()) {
+            PoseLink& link = snapshot_[i];
+            // A moved static is taken again each time it moves, mostly with the same parents.
+            if (link.object == o && link.plain && SameBits(link.localPosition, t.localPosition) &&
+                SameBits(link.localRotation, t.localRotation) && SameBits(link.localScale, t.localScale))
+                continue;
+            link = {o, t.localPosition, t.localRotation, t.localScale, Plain(t)};
+        } else {
+            snapshot_.push_back({o, t.localPosition, t.localRotation, t.localScale, Plain(t)});
+        }
     }
+    snapshot_.erase(snapshot_.begin() + static_cast<std::ptrdiff_t>(i), snapshot_.end());
+}
+
+void Collider::NoteBuiltShape() {
+    builtParams_ = shapeParams();
+    builtParamsPlain_ = Plain(builtParams_);
+}
+
+bool Collider::ShapeAsBuilt() const {
+    const ShapeParams now = shapeParams();
+    if (builtParamsPlain_ && SameBits(now, builtParams_)) return true;
+    return now == builtParams_;
+}
+
+bool Collider::UntouchedStatic() const {
+    if (isTrigger != builtTrigger_) return false;
+    const GameObject* o = &gameObject();
+    for (const PoseLink& link : snapshot_) {
+        if (link.object != o || !link.plain) return false;
+        const Transform& t = o->transform();
+        if (!SameBits(link.localPosition, t.localPosition) ||
+            !SameBits(link.localRotation, t.localRotation) || !SameBits(link.localScale, t.localScale))
+            return false;
+        o = o->parent();
+    }
+    return !o && builtParamsPlain_ && SameBits(shapeParams(), builtParams_);
 }
 
 Collider::SnapshotChange Collider::CompareSnapshot(const GameObject* stopAt) const {
@@ -57,6 +119,11 @@ Collider::SnapshotChange Collider::CompareSnapshot(const GameObject* stopAt) con
         const PoseLink& link = snapshot_[i];
         if (link.object != o) return SnapshotChange::Chain;
         const Transform& t = o->transform();
+        // Most links are untouched since the snapshot: their bits are the same, which settles it
+        // unless a NaN is among them (a NaN equals nothing, so it counts as a change every time).
+        if (link.plain && SameBits(link.localPosition, t.localPosition) &&
+            SameBits(link.localRotation, t.localRotation) && SameBits(link.localScale, t.localScale))
+            continue;
         if (!(link.localPosition == t.localPosition) || !(link.localRotation == t.localRotation) ||
             !(link.localScale == t.localScale))
             change = SnapshotChange::Pose;

@@ -59,6 +59,8 @@ private:
         Vector3 localPosition;
         Quaternion localRotation;
         Vector3 localScale;
+        // No NaN among the values: then the same bits mean equal values, a cheaper test.
+        bool plain;
     };
     // The local poses from this object up to the root, or up to (not including) `stopAt`.
     void TakeSnapshot(const GameObject* stopAt);
@@ -66,6 +68,14 @@ private:
     // destroyed); Pose: the same objects, some local pose differs.
     enum class SnapshotChange : std::uint8_t { None, Pose, Chain };
     SnapshotChange CompareSnapshot(const GameObject* stopAt) const;
+    // The shape's fields as they are now are noted as those it is built with; and whether they
+    // still are.
+    void NoteBuiltShape();
+    bool ShapeAsBuilt() const;
+    // A static's quick check, made every step for many of them: true when the bits of its poses
+    // up to the root, its shape's fields and its trigger switch are exactly as built or last
+    // placed. False only means the full comparison must decide.
+    bool UntouchedStatic() const;
     bool SnapshotChanged(const GameObject* stopAt) const {
         return CompareSnapshot(stopAt) != SnapshotChange::None;
     }
@@ -81,7 +91,8 @@ private:
     std::int32_t movingIndex_ = -1;  // in the world's moving-static list
     std::int32_t partIndex_ = -1;    // child index in the owner's compound shape
     ShapeParams builtParams_{};
-    Vector3 builtScale_;  // the lossy scale the shape was made for
+    bool builtParamsPlain_ = true;  // no NaN among them: the same bits mean equal values
+    Vector3 builtScale_;            // the lossy scale the shape was made for
     bool builtTrigger_ = false;
     std::vector<PoseLink> snapshot_;
     std::unique_ptr<btCollisionShape> shape_;

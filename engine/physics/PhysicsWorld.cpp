@@ -81,6 +81,38 @@ private:
     const Rigidbody* ignore_;
 };
 
+// The tree's stage lists, as btDbvtBroadphase keeps them: a proxy goes in at the head.
+void StageUnlink(btDbvtProxy& proxy, btDbvtProxy*& head) {
+    if (proxy.links[0])
+        proxy.links[0]->links[1] = proxy.links[1];
+    else
+        head = proxy.links[1];
+    if (proxy.links[1]) proxy.links[1]->links[0] = proxy.links[0];
+}
+
+void StageLink(btDbvtProxy& proxy, btDbvtProxy*& head) {
+    proxy.links[0] = nullptr;
+    proxy.links[1] = head;
+    if (head) head->links[0] = &proxy;
+    head = &proxy;
+}
+
+// For a proxy of the tree's moving set whose leaf already holds the bounds, setAabb only records
+// the bounds and files the proxy under the current stage (plus a statistics counter), which keeps
+// it in the moving set; the tree and its pairs stay as they are. This does just that and says
+// whether it applied; otherwise setAabb must do its whole work.
+bool RecordInLeaf(btDbvtBroadphase& tree, btDbvtProxy& proxy, const btVector3& lo, const btVector3& hi) {
+    if (proxy.stage == btDbvtBroadphase::STAGECOUNT ||
+        !proxy.leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi)))
+        return false;
+    StageUnlink(proxy, tree.m_stageRoots[proxy.stage]);
+    proxy.m_aabbMin = lo;
+    proxy.m_aabbMax = hi;
+    proxy.stage = tree.m_stageCurrent;
+    StageLink(proxy, tree.m_stageRoots[proxy.stage]);
+    return true;
+}
+
 template <class T>
 void SwapRemove(std::vector<T*>& list, std::int32_t& index, std::int32_t T::*indexField) {
     if (index < 0) return;
@@ -262,7 +294,7 @@ void PhysicsWorld::BuildStatic(Collider& c) {
     const Frame f = WorldFrame(c);
     c.shape_ = c.MakeShape(f.scale);
     c.builtScale_ = f.scale;
-    c.builtParams_ = c.shapeParams();
+    c.NoteBuiltShape();
     c.builtTrigger_ = c.isTrigger;
     int group, mask;
     if (c.isTrigger) {
@@ -297,9 +329,9 @@ void PhysicsWorld::BuildStatic(Collider& c) {
     c.TakeSnapshot(nullptr);
 }
 
-void PhysicsWorld::PlaceStatic(Collider& c) {
+void PhysicsWorld::PlaceStatic(Collider& c, bool reshaped) {
     const Frame f = WorldFrame(c);
-    if (!(f.scale == c.builtScale_) || c.shapeParams() != c.builtParams_ || c.isTrigger != c.builtTrigger_) {
+    if (reshaped || !(f.scale == c.builtScale_)) {
         RemoveColliderObject(c);
         BuildStatic(c);
         return;
@@ -340,7 +372,7 @@ void PhysicsWorld::PlaceMover(btDbvtProxy& proxy, const btVector3& lo, const btV
         tree_->setAabbForceUpdate(&proxy, fatLo - margin, fatHi + margin, dispatcher_.get());
     }
     // Inside its leaf this only records the exact bounds and keeps the proxy in the moving set.
-    tree_->setAabb(&proxy, lo, hi, dispatcher_.get());
+    if (!RecordInLeaf(*tree_, proxy, lo, hi)) tree_->setAabb(&proxy, lo, hi, dispatcher_.get());
 }
 
 void PhysicsWorld::KeepMoving(Collider& c) {
@@ -353,7 +385,7 @@ void PhysicsWorld::KeepMoving(Collider& c) {
     if (NotEqual(proxy->leaf->volume, btDbvtVolume::FromMM(lo, hi))) {
         // The leaf has room around the bounds, as after a move: the same bounds again only
         // mark the proxy as moving.
-        tree_->setAabb(proxy, lo, hi, dispatcher_.get());
+        if (!RecordInLeaf(*tree_, *proxy, lo, hi)) tree_->setAabb(proxy, lo, hi, dispatcher_.get());
     } else {
         // The leaf fits the bounds exactly, as after entering the moving set or a jump: only a
         // forced update keeps it there, and the margin gives the leaf room for the cheap form.
@@ -467,7 +499,7 @@ void PhysicsWorld::BuildBody(Rigidbody& b) {
         const Quaternion localRotation = (toBody * f.rotation).normalized();
         c->shape_ = c->MakeShape(f.scale);
         c->builtScale_ = f.scale;
-        c->builtParams_ = c->shapeParams();
+        c->NoteBuiltShape();
         c->builtTrigger_ = c->isTrigger;
         c->owner_ = &b;
         c->TakeSnapshot(&root);
@@ -542,7 +574,7 @@ void PhysicsWorld::SyncBodiesFromTransforms(float step) {
             if (c->isTrigger != c->builtTrigger_) {
                 contacts_->Forget(*c);
                 rebuild = true;
-            } else if (c->shapeParams() != c->builtParams_ || c->SnapshotChanged(&b.gameObject())) {
+            } else if (!c->ShapeAsBuilt() || c->SnapshotChanged(&b.gameObject())) {
                 rebuild = true;
             }
         };
@@ -598,10 +630,11 @@ void PhysicsWorld::SyncStatics(float step) {
     changed.clear();
     // Notes a static whose pose, parents, shape or trigger switch changed; true when it did.
     auto note = [&](Collider& c) {
+        if (c.UntouchedStatic()) return false;
         const Change change = c.CompareSnapshot(nullptr);
-        if (change == Change::None && c.isTrigger == c.builtTrigger_ && c.shapeParams() == c.builtParams_)
-            return false;
-        changed.push_back({&c, static_cast<std::uint8_t>(change)});
+        const bool reshaped = c.isTrigger != c.builtTrigger_ || !c.ShapeAsBuilt();
+        if (change == Change::None && !reshaped) return false;
+        changed.push_back({&c, static_cast<std::uint8_t>(change), reshaped});
         return true;
     };
     for (Collider* c : moving_)
@@ -629,7 +662,7 @@ void PhysicsWorld::SyncStatics(float step) {
             MarkDirty(*c);
             continue;
         }
-        PlaceStatic(*c);
+        PlaceStatic(*c, entry.reshaped);
         if (change != Change::None) SetMoving(*c, true);
     }
     ApplyPendingChanges();

@@ -108,7 +108,8 @@ private:
     void BuildCollider(Collider& c);
     void RemoveColliderObject(Collider& c);
     void BuildStatic(Collider& c);
-    void PlaceStatic(Collider& c);
+    // `reshaped`: its shape's fields or its trigger switch differ from what it was built with.
+    void PlaceStatic(Collider& c, bool reshaped);
     // A static that has moved, in the tree: its leaf is made to lead its motion (metres since
     // its last placement), so the next placements fit in it.
     void PlaceMover(btDbvtProxy& proxy, const btVector3& lo, const btVector3& hi, const btVector3& motion);
@@ -150,6 +151,7 @@ private:
     struct ChangedStatic {
         Collider* collider;
         std::uint8_t change;  // a Collider::SnapshotChange
+        bool reshaped;
     };
     std::vector<ChangedStatic> changedStatics_;  // reused by every step
     std::size_t sweepCursor_ = 0;

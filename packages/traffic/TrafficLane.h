@@ -29,11 +29,19 @@ public:
     // Position and travel direction at `distance` metres from the first waypoint (wrapped on a
     // loop, held at the ends otherwise).
     void PoseAt(float distance, engine::Vector3& position, engine::Vector3& forward) const;
+    // The same, and `facing` is the rotation that looks along `forward` (identity where the lane
+    // has no direction).
+    void PoseAt(float distance, engine::Vector3& position, engine::Vector3& forward,
+                engine::Quaternion& facing) const;
     float Wrap(float distance) const;
 
 private:
     std::vector<engine::Vector3> points_;  // the closing point repeated at the end of a loop
     std::vector<float> cumulative_;        // metres from the first point to each point
+    // Per segment (ending at point i, so index 0 is unused): its direction and the rotation
+    // facing along it, worked out once instead of for every car every frame.
+    std::vector<engine::Vector3> directions_;
+    std::vector<engine::Quaternion> facings_;
 };
 
 }  // namespace packages::traffic

@@ -83,7 +83,7 @@ void TrafficSystem::SpawnCars() {
             car->lane_ = &lane;
             car->distance_ = distance;
             car->speed_ = car->cruiseSpeed;
-            Place(*car);
+            Place(*car, lane);
             cars_.emplace_back(car);
             break;
         }
@@ -99,12 +99,12 @@ engine::GameObject& TrafficSystem::MakeCar(int index) {
     return engine::GameObject::Create("TrafficCar", container_.get());
 }
 
-void TrafficSystem::Place(TrafficCar& car) {
-    if (!car.lane_) return;
+void TrafficSystem::Place(TrafficCar& car, const TrafficLane& lane) {
     engine::Vector3 position, forward;
-    car.lane_->PoseAt(car.distance_, position, forward);
+    engine::Quaternion facing;
+    lane.PoseAt(car.distance_, position, forward, facing);
     if (forward.sqrMagnitude() > 0)
-        car.transform().SetPositionAndRotation(position, engine::Quaternion::LookRotation(forward));
+        car.transform().SetPositionAndRotation(position, facing);
     else
         car.transform().SetPosition(position);
 }
@@ -152,7 +152,7 @@ void TrafficSystem::Update() {
         // An open lane sends its cars round again from the first waypoint.
         if (!lane.loop && next >= lane.length()) next = 0;
         car.distance_ = lane.Wrap(next);
-        Place(car);
+        Place(car, lane);
     }
 }
 

@@ -40,7 +40,7 @@ private:
     void CollectLanes();
     void SpawnCars();
     engine::GameObject& MakeCar(int index);
-    void Place(TrafficCar& car);
+    void Place(TrafficCar& car, const TrafficLane& lane);
 
     engine::Ref<engine::GameObject> container_;
     std::vector<engine::Ref<TrafficLane>> activeLanes_;

@@ -1,7 +1,10 @@
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -407,6 +410,59 @@ TEST(StaticColliderTest, StandingStillAfterAJumpKeepsItsLeafTight) {
     EXPECT_EQ(count.leaves, 0);
 }
 
+// Bullet's tree files every proxy under a stage and moves one left alone for two steps to its
+// fixed set. Whatever the statics do (move every frame, move once and stand, jump, go away), each
+// proxy is filed once, in the list its stage names, the lists link both ways, and a static that
+// has moved stays among the moving proxies however long it stands; one never moved (a zero
+// rewritten as minus zero is no move) goes fixed.
+TEST(StaticColliderTest, MovedStaticsStayFiledAmongTheTreesMovingProxies) {
+    PhysicsScene scene(0.005f);
+    std::vector<engine::GameObject*> boxes;
+    for (int i = 0; i < 6; ++i)
+        boxes.push_back(&scene.Box("box" + std::to_string(i), {i * 5.0f, 0, 0}, {1, 1, 1}));
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::Current();
+    auto& tree = static_cast<btDbvtBroadphase&>(*physics.bulletWorld().getBroadphase());
+    auto stages = [&](int frame) {
+        std::map<std::string, int> byName;
+        std::set<const btDbvtProxy*> seen;
+        for (int stage = 0; stage <= btDbvtBroadphase::STAGECOUNT; ++stage) {
+            const btDbvtProxy* previous = nullptr;
+            for (const btDbvtProxy* p = tree.m_stageRoots[stage]; p; p = p->links[1]) {
+                EXPECT_EQ(p->stage, stage) << frame;
+                EXPECT_EQ(p->links[0], previous) << frame;
+                EXPECT_TRUE(seen.insert(p).second) << frame;
+                const auto& object = *static_cast<const btCollisionObject*>(p->m_clientObject);
+                byName[engine::PhysicsWorld::ColliderOf(object, 0)->name()] = p->stage;
+                previous = p;
+            }
+        }
+        EXPECT_EQ(seen.size(), physics.staticColliderCount()) << frame;
+        return byName;
+    };
+    for (int frame = 1; frame <= 60; ++frame) {
+        boxes[0]->transform().localPosition.z = frame * 0.2f;
+        if (frame == 3) boxes[1]->transform().localPosition.z = 1;
+        if (frame == 5) boxes[2]->transform().localPosition.z = 40;
+        if (frame % 2 == 0) boxes[5]->transform().localPosition.z = frame * 0.1f;
+        if (frame == 8) boxes[3]->GetComponent<engine::BoxCollider>()->SetEnabled(false);
+        // The same value with other bits is no move.
+        if (frame == 10) boxes[4]->transform().localPosition.y = -0.0f;
+        scene.world.Frame(1.0 / 60);
+        const std::map<std::string, int> filed = stages(frame);
+        EXPECT_EQ(filed.count("box3"), frame < 8 ? 1u : 0u) << frame;
+        // The frame each has first moved by (box0 is built where its first frame put it).
+        const std::pair<const char*, int> movers[] = {{"box0", 2}, {"box1", 3}, {"box2", 5}, {"box5", 2}};
+        for (const auto& [mover, since] : movers) {
+            if (frame >= since) {
+                EXPECT_NE(filed.at(mover), btDbvtBroadphase::STAGECOUNT) << mover << " " << frame;
+            }
+        }
+        if (frame >= 2) {
+            EXPECT_EQ(filed.at("box4"), btDbvtBroadphase::STAGECOUNT) << frame;
+        }
+    }
+}
+
 TEST(StaticColliderTest, ScaledAndCapsuleShapesHaveTheirSize) {
     PhysicsScene scene;
     auto& big = scene.Box("big", {0, 0, 0}, {1, 1, 1});
@@ -426,6 +482,42 @@ TEST(StaticColliderTest, ScaledAndCapsuleShapesHaveTheirSize) {
     auto side = physics.Raycast({0, 0, 10}, {0, 0, -1}, 100);
     ASSERT_TRUE(side);
     EXPECT_NEAR(side->point.z, 0.5f, 1e-3f);
+}
+
+// A static made taller after it was built, by its shape's field, its own scale or its parent's,
+// is met at its new height from the next step, whether it stands (met by the sweep) or has moved
+// before (followed every step).
+TEST(StaticColliderTest, MadeTallerLaterIsMetAtItsNewSizeFromTheNextStep) {
+    enum class Taller { ByShape, ByScale, ByParentScale };
+    for (const Taller how : {Taller::ByShape, Taller::ByScale, Taller::ByParentScale}) {
+        for (const bool moved : {false, true}) {
+            PhysicsScene scene;
+            auto& stand = engine::GameObject::Create("stand");
+            auto& post = scene.Box("post", {0, 0, 0}, {1, 1, 1});
+            post.transform().SetParent(&stand.transform());
+            engine::PhysicsWorld& physics = engine::PhysicsWorld::Current();
+            scene.Steps(1);
+            if (moved) {
+                post.transform().localPosition = {0, 0, 0.5f};
+                scene.Steps(1);
+            }
+            switch (how) {
+                case Taller::ByShape:
+                    post.GetComponent<engine::BoxCollider>()->size = {1, 4, 1};
+                    break;
+                case Taller::ByScale:
+                    post.transform().localScale = {1, 4, 1};
+                    break;
+                case Taller::ByParentScale:
+                    stand.transform().localScale = {1, 4, 1};
+                    break;
+            }
+            scene.Steps(1);
+            const auto top = physics.Raycast({0, 10, 0.25f}, {0, -1, 0}, 100);
+            ASSERT_TRUE(top) << static_cast<int>(how) << moved;
+            EXPECT_NEAR(top->point.y, 2, 1e-3f) << static_cast<int>(how) << moved;
+        }
+    }
 }
 
 }  // namespace
