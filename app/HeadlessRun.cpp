@@ -209,12 +209,13 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
                 pausedFor += frame;
             } else {
                 const std::uint64_t flushes = platform.settings.flushCount();
+                const float timeScale = engine.time().timeScale;
                 const auto frameStart = std::chrono::steady_clock::now();
                 engine.Frame(frame + pausedFor);
                 if (options.frameTimes)
                     frameTimes.Add(
                         std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count(),
-                        platform.settings.flushCount() - flushes);
+                        platform.settings.flushCount() - flushes, timeScale);
                 pausedFor = 0;
             }
             // A host's frames come from its clock: its time is the sum of them.

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Summarises a frame-time file of citydrive --frame-times: the frames that flushed the store
-# apart from the rest, each with its median, 99th percentile and longest frame (microseconds).
+# apart from the rest, and of those the frames in play (time scale above 0) apart from the ones
+# standing still behind a pause or a full-screen ad, each with its median, 99th percentile and
+# longest frame (microseconds).
 set -euo pipefail
 file=${1:?usage: bench/frame_times.sh FILE}
 summary() {
@@ -11,6 +13,8 @@ summary() {
                what, NR, p50, p99, p99 / p50, t[NR] }'
 }
 awk '$2 == 0 { print $1 }' "$file" | summary "frames that flush nothing"
+awk '$2 == 0 && $3 > 0 { print $1 }' "$file" | summary "  of them in play"
+awk '$2 == 0 && $3 == 0 { print $1 }' "$file" | summary "  of them standing still"
 awk '$2 > 0 { print $1 }' "$file" | summary "frames that flush the store"
 awk '{ print $1 }' "$file" | summary "all frames"
 awk '$2 == 0 && $1 > 1000 { n++ } END { printf "frames over 1 ms that flush nothing: %d\n", n }' "$file"

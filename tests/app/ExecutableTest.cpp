@@ -342,7 +342,7 @@ TEST(Executable, AScriptedPauseStopsTheGameUntilItResumes) {
         EXPECT_EQ(line.find(" real 2."), std::string::npos) << line;
 }
 
-// One line per frame played: its wall microseconds and the store's flushes in it.
+// One line per frame played: its wall microseconds, the store's flushes in it and its time scale.
 TEST(Executable, WritesTheTimeOfEveryFrame) {
     testing_support::TempDir dir;
     const fs::path times = dir / "frames.txt";
@@ -355,11 +355,13 @@ TEST(Executable, WritesTheTimeOfEveryFrame) {
         std::istringstream fields(line);
         double micros = -1;
         int flushes = -1;
+        double timeScale = -1;
         std::string rest;
-        ASSERT_TRUE(fields >> micros >> flushes) << line;
+        ASSERT_TRUE(fields >> micros >> flushes >> timeScale) << line;
         EXPECT_FALSE(fields >> rest) << line;
         EXPECT_GT(micros, 0) << line;
         EXPECT_GE(flushes, 0) << line;
+        EXPECT_EQ(timeScale, 1) << line;  // nothing pauses the first two seconds
     }
     EXPECT_EQ(frames, 120);
 }
