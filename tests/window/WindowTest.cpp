@@ -110,7 +110,7 @@ TEST_F(WindowRun, TheSplashAcceptedByAClickLeadsToTheMenuAndTheGarage) {
     // closed with its close control.
     const auto run = Play({"--seconds", "21", "--record", File("played.jsonl"), "--screenshot",
                            "1:" + File("splash.png"), "--click", "1.5:810,440", "--screenshot",
-                           "15.5:" + File("menu.png"), "--click", "16:1060,260", "--click", "17.5:1235,45",
+                           "15.5:" + File("menu.png"), "--click", "16:1090,386", "--click", "17.5:1235,45",
                            "--click", "18.5:1235,45", "--screenshot", "20:" + File("garage.png")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
@@ -127,15 +127,15 @@ TEST_F(WindowRun, TheSplashAcceptedByAClickLeadsToTheMenuAndTheGarage) {
         << actions;
 
     const Picture menu = Shot("menu.png");
-    EXPECT_TRUE(Near(menu.At(920, 160), Over(kGreen, kSky), 4)) << "the Play button";
+    EXPECT_TRUE(Near(menu.At(950, 286), Over(kGreen, kSky), 4)) << "the Play button";
     // The main panel hides the splash's medium banner: its 525 x 437 pixels stay clear.
     EXPECT_FALSE(Near(menu.At(20, kHeight - 20), kBanner, 4)) << "no medium banner at the bottom left";
     EXPECT_FALSE(Near(menu.At(500, kHeight - 400), kBanner, 4)) << "no medium banner at the bottom left";
     EXPECT_TRUE(Near(menu.At(640, 20), kBanner, 4)) << "the adaptive banner at the top";
 
     const Picture garage = Shot("garage.png");
-    EXPECT_GT(Count(garage, 340, 130, 940, 200, Light), 40) << "the car's name";
-    EXPECT_TRUE(Near(garage.At(1140, 330), Over(kBlue, kSky), 4)) << "the next-car button";
+    EXPECT_GT(Count(garage, 340, 200, 940, 260, Light), 40) << "the car's name";
+    EXPECT_TRUE(Near(garage.At(1140, 530), Over(kBlue, kSky), 4)) << "the next-car button";
 }
 
 // Free roam in the city on foot, then the pause panel over it.
@@ -173,7 +173,7 @@ TEST_F(WindowRun, TheCityInFreeRoamAndThePausePanel) {
 // end it pays nothing, watched to the end it pays the menu's 100 coins: the network decides.
 TEST_F(WindowRun, ARewardedVideoPaysOnlyWhenWatchedToItsEnd) {
     const std::vector<std::string> toTheVideo = {"--fill-rate", "1",           "--seconds", "24",
-                                                 "--click",     "1.5:810,440", "--click",   "15.5:1060,360"};
+                                                 "--click",     "1.5:810,440", "--click",   "15.5:1090,486"};
     std::vector<std::string> closed = toTheVideo;
     closed.insert(closed.end(), {"--screenshot", "17:" + File("rewarded.png"), "--click", "17.5:1235,45"});
     const auto early = Play(closed);
