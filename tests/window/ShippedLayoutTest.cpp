@@ -14,10 +14,6 @@
 #include "tests/app/ShippedPlay.h"
 #include "window/TouchControls.h"
 
-// This folder's test program is built from its own sources, so the steps a player takes through
-// the shipped content come along with it here.
-#include "tests/app/ShippedPlay.cpp"
-
 namespace {
 
 using citydrive_window::TouchControls;
