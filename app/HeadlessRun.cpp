@@ -209,13 +209,15 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
                 pausedFor += frame;
             } else {
                 const std::uint64_t flushes = platform.settings.flushCount();
-                const float timeScale = engine.time().timeScale;
+                const std::uint64_t steps = engine.time().fixedStepCount;
+                const int scene = engine.scenes().activeBuildIndex();
                 const auto frameStart = std::chrono::steady_clock::now();
                 engine.Frame(frame + pausedFor);
                 if (options.frameTimes)
                     frameTimes.Add(
                         std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count(),
-                        platform.settings.flushCount() - flushes, timeScale);
+                        platform.settings.flushCount() - flushes, engine.time().fixedStepCount - steps,
+                                   scene);
                 pausedFor = 0;
             }
             // A host's frames come from its clock: its time is the sum of them.

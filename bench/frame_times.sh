@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Summarises a frame-time file of citydrive --frame-times: the frames that flushed the store
-# apart from the rest, and of those the frames in play (time scale above 0) apart from the ones
-# standing still behind a pause or a full-screen ad, each with its median, 99th percentile and
+# apart from the rest, and of those the city's frames (scene 2) by the physics steps they ran (none
+# behind a panel, one on foot, three or four in a car), each with its median, 99th percentile and
 # longest frame (microseconds).
 set -euo pipefail
 file=${1:?usage: bench/frame_times.sh FILE}
@@ -13,8 +13,11 @@ summary() {
                what, NR, p50, p99, p99 / p50, t[NR] }'
 }
 awk '$2 == 0 { print $1 }' "$file" | summary "frames that flush nothing"
-awk '$2 == 0 && $3 > 0 { print $1 }' "$file" | summary "  of them in play"
-awk '$2 == 0 && $3 == 0 { print $1 }' "$file" | summary "  of them standing still"
+awk '$2 == 0 && $4 == 2 { print $1 }' "$file" | summary "  of them in the city"
+awk '$2 == 0 && $4 == 2 && $3 == 0 { print $1 }' "$file" | summary "    with no physics step"
+awk '$2 == 0 && $4 == 2 && $3 == 1 { print $1 }' "$file" | summary "    with one (on foot)"
+awk '$2 == 0 && $4 == 2 && $3 >= 2 { print $1 }' "$file" | summary "    with several (in a car)"
+awk '$2 == 0 && $4 != 2 { print $1 }' "$file" | summary "  of them in the splash and the menu"
 awk '$2 > 0 { print $1 }' "$file" | summary "frames that flush the store"
 awk '{ print $1 }' "$file" | summary "all frames"
 awk '$2 == 0 && $1 > 1000 { n++ } END { printf "frames over 1 ms that flush nothing: %d\n", n }' "$file"

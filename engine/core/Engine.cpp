@@ -80,6 +80,7 @@ void Engine::FrameSteps(double realDelta) {
         const float step = t.fixedDeltaTime;
         t.fixedAccumulator -= step;
         t.fixedTime += step;
+        ++t.fixedStepCount;
         t.inFixedTimeStep = true;
         lifecycle_.Run(Lifecycle::kFixed);
         for (auto& s : systems_) s->FixedStep(step);

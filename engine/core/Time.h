@@ -17,6 +17,7 @@ struct TimeState {
     float timeScale = 1;
     float maximumDeltaTime = 1.0f / 3.0f;  // seconds: a longer frame is cut to this
     std::uint64_t frameCount = 0;
+    std::uint64_t fixedStepCount = 0;  // physics steps run since start
     bool inFixedTimeStep = false;
     double fixedAccumulator = 0;
 };

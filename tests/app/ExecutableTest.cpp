@@ -342,7 +342,8 @@ TEST(Executable, AScriptedPauseStopsTheGameUntilItResumes) {
         EXPECT_EQ(line.find(" real 2."), std::string::npos) << line;
 }
 
-// One line per frame played: its wall microseconds, the store's flushes in it and its time scale.
+// One line per frame played: its wall microseconds, the store's flushes and the physics
+// steps in it and the scene it ran in.
 TEST(Executable, WritesTheTimeOfEveryFrame) {
     testing_support::TempDir dir;
     const fs::path times = dir / "frames.txt";
@@ -351,19 +352,24 @@ TEST(Executable, WritesTheTimeOfEveryFrame) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::istringstream lines(Read(times));
     int frames = 0;
+    int stepsInAll = 0;
     for (std::string line; std::getline(lines, line); ++frames) {
         std::istringstream fields(line);
         double micros = -1;
         int flushes = -1;
-        double timeScale = -1;
+        int steps = -1;
+        int scene = -1;
         std::string rest;
-        ASSERT_TRUE(fields >> micros >> flushes >> timeScale) << line;
+        ASSERT_TRUE(fields >> micros >> flushes >> steps >> scene) << line;
         EXPECT_FALSE(fields >> rest) << line;
         EXPECT_GT(micros, 0) << line;
         EXPECT_GE(flushes, 0) << line;
-        EXPECT_EQ(timeScale, 1) << line;  // nothing pauses the first two seconds
+        EXPECT_GE(steps, 0) << line;
+        EXPECT_EQ(scene, 0) << line;  // the splash lasts longer than two seconds
+        stepsInAll += steps;
     }
     EXPECT_EQ(frames, 120);
+    EXPECT_EQ(stepsInAll, 100);  // two seconds of splash at the 0.02 s step
 }
 
 TEST(Executable, HelpPrintsEveryOption) {
