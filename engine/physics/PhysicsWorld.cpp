@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BulletBlockPool.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactTracker.h"
@@ -100,10 +101,15 @@ std::unique_ptr<btBroadphaseInterface> MakeBroadphase(PhysicsWorld::Broadphase k
         return std::make_unique<btSimpleBroadphase>(kBruteForceCapacity);
     return std::make_unique<btDbvtBroadphase>();
 }
+
+btDefaultCollisionConfiguration* MakeConfiguration() {
+    InstallBulletBlockPool();  // done as the program started; the call links it in
+    return new btDefaultCollisionConfiguration();
+}
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Broadphase broadphase)
-    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : configuration_(MakeConfiguration()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(MakeBroadphase(broadphase)),
       filter_(std::make_unique<Filter>()),
