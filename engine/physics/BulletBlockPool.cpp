@@ -1,12 +1,14 @@
 #include "engine/physics/BulletBlockPool.h"
 
 #include <LinearMath/btAlignedAllocator.h>
+#include <sanitizer/asan_interface.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 namespace engine {
@@ -78,6 +80,7 @@ void* Allocate(std::size_t size, std::size_t alignment) {
         // The headers go in the gap that aligns the payload.
         const std::size_t a = std::max(alignment, kHeapAlignment);
         const std::size_t lead = std::max(a, sizeof(UnpooledHeader));
+        if (size > std::numeric_limits<std::size_t>::max() - lead - a) throw std::bad_alloc();
         const std::size_t bytes = (lead + size + a - 1) / a * a;
         std::byte* raw = FromHeap(bytes, a);
         auto* h = reinterpret_cast<UnpooledHeader*>(raw + lead) - 1;
@@ -88,6 +91,7 @@ void* Allocate(std::size_t size, std::size_t alignment) {
     const std::uint32_t c = ClassOf(size);
     void* payload = pool.free[c];
     if (payload) {
+        ASAN_UNPOISON_MEMORY_REGION(payload, BlockBytes(c));
         pool.free[c] = pool.free[c]->next;
     } else {
         std::byte* raw = FromHeap(sizeof(Header) + BlockBytes(c), kHeapAlignment);
@@ -111,6 +115,8 @@ void Free(void* payload) {
     auto* b = static_cast<FreeBlock*>(payload);
     b->next = pool.free[h.sizeClass];
     pool.free[h.sizeClass] = b;
+    // To the sanitizer a free block is still heap memory in use: marked, a use after free shows.
+    ASAN_POISON_MEMORY_REGION(b + 1, BlockBytes(h.sizeClass) - sizeof(FreeBlock));
 }
 
 void* AllocateUnaligned(std::size_t size) {

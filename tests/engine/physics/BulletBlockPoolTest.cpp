@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <btBulletDynamicsCommon.h>
+#include <sanitizer/asan_interface.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -88,6 +89,20 @@ TEST(BulletBlockPoolTest, FreedBlocksServeLaterRequestsOfTheirClassWithoutTheHea
     EXPECT_EQ(BulletBlockPoolNow().heapCalls, warm.heapCalls);
     EXPECT_EQ(BulletBlockPoolNow().bytesHeld, warm.bytesHeld);
     for (void* p : again) btAlignedFree(p);
+}
+
+TEST(BulletBlockPoolTest, AFreeBlockReadsAsFreedToTheSanitizerUntilHandedOutAgain) {
+#if defined(__SANITIZE_ADDRESS__)
+    auto* p = static_cast<char*>(btAlignedAlloc(100, 16));
+    btAlignedFree(p);
+    EXPECT_TRUE(__asan_address_is_poisoned(p + 64));
+    auto* again = static_cast<char*>(btAlignedAlloc(100, 16));
+    ASSERT_EQ(again, p);
+    EXPECT_FALSE(__asan_address_is_poisoned(p + 64));
+    btAlignedFree(again);
+#else
+    GTEST_SKIP() << "only a sanitized build marks memory";
+#endif
 }
 
 // A body of two boxes (Bullet makes it a compound) that lands on the ground again and again:
