@@ -5,6 +5,7 @@
 #include "bench/support/BenchEngine.h"
 #include "bench/support/FrameAllocations.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/BulletBlockPool.h"
 #include "engine/scene/SceneManager.h"
 #include "game/gameplay/GameManager.h"
 #include "game/progress/MissionType.h"
@@ -16,7 +17,8 @@ constexpr double kFrame = 1.0 / 60;  // seconds
 enum class Play { FreeRoamInCar, Race };
 
 // A steady frame of the shipped city (scene 2): roaming in the car among the traffic, or racing
-// after the countdown. Heap allocations per frame (expected 0) and the frame's time.
+// after the countdown. Heap allocations per frame (expected 0), the frame's time and the memory
+// Bullet holds.
 void BM_ShippedCityFrame(benchmark::State& state) {
     const auto play = static_cast<Play>(state.range(0));
     engine::Engine e(bench_support::QuietPlatform());
@@ -38,6 +40,8 @@ void BM_ShippedCityFrame(benchmark::State& state) {
     }
     e.RunFrames(600, kFrame);  // past the countdown, the start-up routines and the first interstitial
     bench_support::CountFrameAllocations(state, [&] { e.Frame(kFrame); });
+    state.counters["bullet_kib_held"] =
+        benchmark::Counter(static_cast<double>(engine::BulletBlockPoolNow().bytesHeld) / 1024);
     state.SetLabel(play == Play::Race ? "race" : "free roam in the car, 40 traffic cars");
 }
 // Fewer frames than a race lasts, so that the steady race is what is measured.

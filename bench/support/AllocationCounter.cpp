@@ -1,6 +1,5 @@
 #include "bench/support/AllocationCounter.h"
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <malloc.h>
 
 #include <atomic>
@@ -49,26 +48,6 @@ void* NewOrNull(std::size_t size) noexcept {
 void* AlignedNewOrNull(std::size_t size, std::align_val_t alignment) noexcept {
     Count();
     return __libc_memalign(static_cast<std::size_t>(alignment), size ? size : 1);
-}
-
-void* BulletAlloc(std::size_t size) {
-    Count();
-    return __libc_malloc(size);
-}
-
-void* BulletAlignedAlloc(std::size_t size, int alignment) {
-    Count();
-    return __libc_memalign(static_cast<std::size_t>(alignment), size);
-}
-
-void BulletFree(void* p) {
-    __libc_free(p);
-}
-
-// Before anything can reach Bullet: a block must be freed by the allocator that made it.
-__attribute__((constructor(101))) void HookBullet() {
-    btAlignedAllocSetCustom(BulletAlloc, BulletFree);
-    btAlignedAllocSetCustomAligned(BulletAlignedAlloc, BulletFree);
 }
 
 }  // namespace

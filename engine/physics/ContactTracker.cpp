@@ -12,6 +12,10 @@
 
 namespace engine {
 
+ContactTracker::ContactTracker() {
+    scratch_.contacts.reserve(kContactRoom);
+}
+
 bool ContactTracker::IsTriggerPair(const Key& k) {
     return k.first->builtTrigger_ || k.second->builtTrigger_;
 }
@@ -39,7 +43,7 @@ void ContactTracker::Update(btCollisionDispatcher& dispatcher) {
             const auto [index, inserted] =
                 touchIndex_.TryEmplace(key, static_cast<std::uint32_t>(touchCount_));
             if (inserted) {
-                if (touchCount_ == touches_.size()) touches_.emplace_back();
+                if (touchCount_ == touches_.size()) touches_.emplace_back().contacts.reserve(kContactRoom);
                 Touch& t = touches_[touchCount_++];
                 t.key = key;
                 t.minDistance = p.getDistance();
@@ -75,7 +79,7 @@ void ContactTracker::Update(btCollisionDispatcher& dispatcher) {
 }
 
 ContactTracker::Event& ContactTracker::NextEvent(Event::Kind kind, const Key& key) {
-    if (eventCount_ == events_.size()) events_.emplace_back();
+    if (eventCount_ == events_.size()) events_.emplace_back().contacts.reserve(kContactRoom);
     Event& e = events_[eventCount_++];
     e.kind = kind;
     e.first = const_cast<Collider*>(key.first);

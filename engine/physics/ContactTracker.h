@@ -18,6 +18,7 @@ class Collider;
 // it, so a body resting on another does not flicker in and out.
 class ContactTracker {
 public:
+    ContactTracker();
     // Reads this step's manifolds and queues the events of what started and ended.
     void Update(btCollisionDispatcher& dispatcher);
     // Raises the queued events on both sides; a side removed meanwhile gets nothing.
@@ -27,6 +28,10 @@ public:
 
 private:
     using Key = ColliderPairIndex::Key;
+    // Contact lists get this much room when their storage is made, so that the pairs of a steady
+    // step fit in what earlier steps left: four manifolds of Bullet's four points each, as when a
+    // compound touches with four of its parts.
+    static constexpr std::size_t kContactRoom = 16;
     struct Touch {
         Key key;
         float minDistance;                   // metres; negative when the shapes overlap

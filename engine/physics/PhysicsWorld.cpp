@@ -9,9 +9,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BulletBlockPool.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactTracker.h"
+#include "engine/physics/PresizedConstraintSolver.h"
 #include "engine/physics/RayTest.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -132,14 +134,28 @@ std::unique_ptr<btBroadphaseInterface> MakeBroadphase(PhysicsWorld::Broadphase k
         return std::make_unique<btSimpleBroadphase>(kBruteForceCapacity);
     return std::make_unique<btDbvtBroadphase>();
 }
+
+// Room for several times what a race step in the city solves (5 bodies and 8 contact points an
+// island at most), so that a pile-up still finds it.
+constexpr PresizedConstraintSolver::Room kSolverRoom{32, 128};
+
+// Bullet keeps 4096 manifolds and pair algorithms ready by default, 4.5 MB; a race holds 3
+// manifolds at once. Past its pools Bullet takes blocks from the block pool, which reuses them.
+btDefaultCollisionConstructionInfo CollisionPools() {
+    InstallBulletBlockPool();  // done as the program started; the call links it in
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Broadphase broadphase)
-    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : configuration_(std::make_unique<btDefaultCollisionConfiguration>(CollisionPools())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(MakeBroadphase(broadphase)),
       filter_(std::make_unique<Filter>()),
-      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      solver_(std::make_unique<PresizedConstraintSolver>(kSolverRoom)),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        configuration_.get())),
       contacts_(std::make_unique<ContactTracker>()) {
