@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Tag.h"
 
 namespace engine {
 
@@ -25,7 +26,7 @@ public:
     ~GameObject() override;
 
     std::string name;
-    std::string tag{kUntagged};
+    Tag tag{std::string(kUntagged)};
 
     // Creates a root object in the active scene, or a child of `parent` (woken at once unless
     // a scene is being built).
