@@ -61,7 +61,7 @@ public:
                 if (&c->type() == type) return static_cast<T*>(c.get());
         } else {
             for (const auto& c : components_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = ComponentCast<T>(*c)) return t;
         }
         return nullptr;
     }
@@ -69,7 +69,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(*c)) out.push_back(t);
         return out;
     }
     // Depth first, this object first; inactive objects are skipped unless asked for.
@@ -117,7 +117,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(*c)) out.push_back(t);
         for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
     }
 
