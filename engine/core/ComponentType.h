@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/Reflection.h"
 
@@ -44,6 +46,10 @@ struct ComponentType {
     // The component as a Behaviour, for the classes that derive from it (else unset): the
     // lifecycle asks this of every component it walks, where a cast costs far more.
     Behaviour* (*behaviour)(Component*) = nullptr;
+    // What dynamic_cast made of a component of this type, per target class (by its cast slot):
+    // unknown, no such part, or how far the target part sits from the Component part. The
+    // component's dynamic type fixes the answer, so the first cast serves all later ones.
+    mutable std::vector<std::ptrdiff_t> casts;
 
     void* Self(Component& c) const { return self(&c); }
     const void* Self(const Component& c) const { return self(const_cast<Component*>(&c)); }

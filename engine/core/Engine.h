@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
+#include "engine/core/FindMemo.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scheduler.h"
@@ -46,6 +47,8 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     Lifecycle& lifecycle() { return lifecycle_; }
     SceneManager& scenes() { return *scenes_; }
+    // The remembered answers of GameObject::FindWithTag.
+    FindMemo& tagFinds() { return tagFinds_; }
     TemplateLibrary& templates() { return *templates_; }
     Platform& platform() { return *platform_; }
 
@@ -110,6 +113,7 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<TemplateLibrary> templates_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    FindMemo tagFinds_;
     std::vector<EngineSystem*> systemsBySlot_;  // by SystemSlot<S>(): what GetOrCreateSystem<S> found
     struct PendingDestroy {
         Ref<Object> target;

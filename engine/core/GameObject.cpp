@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
+#include "engine/core/SearchVersion.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Scene.h"
@@ -23,6 +24,7 @@ GameObject::GameObject(std::string n) : name(std::move(n)) {
 }
 
 GameObject::~GameObject() {
+    SearchVersion::Bump();
     // Children first, then components in reverse, so a component never outlives what it sits on.
     children_.clear();
     while (!components_.empty()) components_.pop_back();
@@ -47,6 +49,7 @@ GameObject& GameObject::Create(std::string name, GameObject* parent) {
         o.scene_ = &scene;
         scene.roots_.push_back(std::move(owned));
     }
+    SearchVersion::Bump();
     if (!engine.buildingScene()) o.RefreshActive();
     return o;
 }
@@ -69,6 +72,7 @@ void GameObject::RefreshActive() {
 }
 
 void GameObject::UpdateActiveFlags() {
+    SearchVersion::Bump();
     activeInHierarchy_ =
         activeSelf_ && !isTemplate_ && !destroyPending_ && (!parent_ || parent_->activeInHierarchy_);
     for (auto& child : children_) child->UpdateActiveFlags();
@@ -111,6 +115,7 @@ std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
     if (!from) return nullptr;
     auto it = std::find_if(from->begin(), from->end(), [&](const auto& p) { return p.get() == this; });
     if (it == from->end()) return nullptr;
+    SearchVersion::Bump();
     std::unique_ptr<GameObject> owned = std::move(*it);
     from->erase(it);
     return owned;
@@ -179,7 +184,10 @@ GameObject* GameObject::Find(std::string_view n) {
 }
 
 GameObject* GameObject::FindWithTag(std::string_view t) {
-    return FirstActive([t](const GameObject& o) { return o.tag == t; });
+    // Asked every frame by several callers for the same tag: the answer stands until the search
+    // version moves.
+    return Engine::Current().tagFinds().Get(
+        t, [t] { return FirstActive([t](const GameObject& o) { return o.tag == t; }); });
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view t) {

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Tag.h"
 
 namespace engine {
 
@@ -25,7 +26,7 @@ public:
     ~GameObject() override;
 
     std::string name;
-    std::string tag{kUntagged};
+    Tag tag{std::string(kUntagged)};
 
     // Creates a root object in the active scene, or a child of `parent` (woken at once unless
     // a scene is being built).
@@ -60,7 +61,7 @@ public:
                 if (&c->type() == type) return static_cast<T*>(c.get());
         } else {
             for (const auto& c : components_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = ComponentCast<T>(*c)) return t;
         }
         return nullptr;
     }
@@ -68,7 +69,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(*c)) out.push_back(t);
         return out;
     }
     // Depth first, this object first; inactive objects are skipped unless asked for.
@@ -116,7 +117,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(*c)) out.push_back(t);
         for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
     }
 

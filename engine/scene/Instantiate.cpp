@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
+#include "engine/core/SearchVersion.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -61,6 +62,7 @@ public:
             o.SetSceneRecursive(&scene);
             scene.roots_.push_back(std::move(owned));
         }
+        SearchVersion::Bump();
         return o;
     }
 

@@ -18,7 +18,7 @@ nlohmann::json DumpObject(const GameObject& o) {
     nlohmann::json children = nlohmann::json::array();
     for (const auto& child : o.children()) children.push_back(DumpObject(*child));
     return {{"name", o.name},
-            {"tag", o.tag},
+            {"tag", o.tag.str()},
             {"active", o.activeSelf()},
             {"components", std::move(components)},
             {"children", std::move(children)}};

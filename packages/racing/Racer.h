@@ -12,8 +12,9 @@ namespace packages::racing {
 class RaceManager;
 
 // One car in a race, as the race manager sees it: where it is along the track, its laps, its
-// place and its finish. The manager puts one on every racer it spawns.
-class Racer : public engine::Behaviour {
+// place and its finish. The manager puts one on every racer it spawns. Final: its drivers look it
+// up every step, and a final class is found by its type record.
+class Racer final : public engine::Behaviour {
 public:
     static constexpr std::string_view TypeName = "Racer";
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
@@ -30,6 +32,53 @@ TEST(GetComponent, FindsFinalAndBaseClassesAmongOtherComponents) {
     EXPECT_EQ(bare.GetComponent<engine::Rigidbody>(), nullptr);
     EXPECT_EQ(bare.GetComponent<engine::Collider>(), nullptr);
     EXPECT_EQ(bare.GetComponent<engine::Transform>(), &bare.transform());
+}
+
+// An interface listed before the behaviour, so neither part starts where the object does.
+class Steering {
+public:
+    virtual ~Steering() = default;
+    virtual float Angle() const = 0;
+};
+class Wheel : public Steering, public engine::Behaviour {
+public:
+    float Angle() const override { return angle; }
+    float angle = 0;  // degrees
+};
+class Badge : public engine::Behaviour {};
+
+// A component's answer to a class is learnt once per component type and then reused: the
+// second and later lookups still give each object's own part, at its own address, and a type
+// that is not one keeps saying so.
+TEST(GetComponent, RepeatedLookupsGiveEachObjectsOwnPart) {
+    testing_support::TestWorld world;
+    GameObject& front = GameObject::Create("front");
+    auto& frontBadge = front.AddComponent<Badge>();
+    auto& frontWheel = front.AddComponent<Wheel>();
+    frontWheel.angle = 10;
+    GameObject& rear = GameObject::Create("rear");
+    auto& rearWheel = rear.AddComponent<Wheel>();
+    rearWheel.angle = -5;
+    auto& spare = rear.AddComponent<Wheel>();
+    GameObject& plain = GameObject::Create("plain");
+    auto& plainBadge = plain.AddComponent<Badge>();
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const Steering* frontSteering = front.GetComponent<Steering>();
+        ASSERT_EQ(frontSteering, static_cast<const Steering*>(&frontWheel));
+        EXPECT_EQ(frontSteering->Angle(), 10);
+        const Steering* rearSteering = rear.GetComponent<Steering>();
+        ASSERT_EQ(rearSteering, static_cast<const Steering*>(&rearWheel));
+        EXPECT_EQ(rearSteering->Angle(), -5);
+        EXPECT_EQ(rear.GetComponents<Steering>(),
+                  (std::vector<Steering*>{&rearWheel, static_cast<Steering*>(&spare)}));
+        EXPECT_EQ(front.GetComponent<engine::Behaviour>(), static_cast<engine::Behaviour*>(&frontBadge));
+        EXPECT_EQ(rear.GetComponent<engine::Behaviour>(), static_cast<engine::Behaviour*>(&rearWheel));
+        EXPECT_EQ(plain.GetComponent<Steering>(), nullptr);
+        EXPECT_EQ(plain.GetComponent<engine::Behaviour>(), static_cast<engine::Behaviour*>(&plainBadge));
+        EXPECT_EQ(plain.GetComponentInChildren<Steering>(), nullptr);
+    }
 }
 
 }  // namespace
