@@ -6,26 +6,27 @@
 
 namespace citydrive_app {
 
-// The wall time of each frame of a run, how many times the settings store was flushed in it, how
-// many physics steps it ran and the build index of the scene it ran in, written at the end as one
-// line per frame: "<microseconds> <flushes> <steps> <scene>". Frames that flush wait for the disk,
-// and the steps and the scene are most of what a frame costs (an empty menu world against the city,
-// one step on foot against three or four in a car), so the file lets each kind be told apart.
+// What each frame of a run cost and what it did, written at the end as one line per frame:
+// "<microseconds> <flushes> <steps> <scene> <step ms>": its wall time, how many times the settings
+// store was flushed in it, how many physics steps it ran, the build index of the scene it ended in
+// and the physics step length it ended with (20 ms on foot, 5 ms in a car or a race). Frames that
+// flush wait for the disk, and the scene and the step length are most of what a frame costs (an
+// empty menu world against the city, one step a frame on foot against three or four in a car), so
+// the file lets each kind be told apart.
 class FrameTimes {
 public:
-    void Add(double wallSeconds, std::uint64_t flushes, std::uint64_t steps, int scene) {
-        frames_.push_back({wallSeconds, flushes, steps, scene});
-    }
-    // False when the file cannot be written.
-    bool Write(const std::filesystem::path& file) const;
-
-private:
     struct Frame {
         double wallSeconds;
         std::uint64_t flushes;
         std::uint64_t steps;
         int scene;
+        float stepSeconds;
     };
+    void Add(const Frame& frame) { frames_.push_back(frame); }
+    // False when the file cannot be written.
+    bool Write(const std::filesystem::path& file) const;
+
+private:
     std::vector<Frame> frames_;
 };
 

@@ -210,14 +210,15 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
             } else {
                 const std::uint64_t flushes = platform.settings.flushCount();
                 const std::uint64_t steps = engine.time().fixedStepCount;
-                const int scene = engine.scenes().activeBuildIndex();
                 const auto frameStart = std::chrono::steady_clock::now();
                 engine.Frame(frame + pausedFor);
+                const auto frameEnd = std::chrono::steady_clock::now();
+                // Read after the frame, so a frame that loads a scene counts under the scene it loads.
                 if (options.frameTimes)
-                    frameTimes.Add(
-                        std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count(),
-                        platform.settings.flushCount() - flushes, engine.time().fixedStepCount - steps,
-                                   scene);
+                    frameTimes.Add({std::chrono::duration<double>(frameEnd - frameStart).count(),
+                                    platform.settings.flushCount() - flushes,
+                                    engine.time().fixedStepCount - steps, engine.scenes().activeBuildIndex(),
+                                    engine.time().fixedDeltaTime});
                 pausedFor = 0;
             }
             // A host's frames come from its clock: its time is the sum of them.

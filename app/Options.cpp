@@ -33,7 +33,7 @@ constexpr std::string_view kUsage =
     "  --autopilot         let the autopilot play alongside the script\n"
     "  --record FILE       write what this run did as a session script\n"
     "  --events FILE       write what happened (ads, coins, missions, offers) as JSON lines\n"
-    "  --frame-times FILE  write each frame's wall microseconds, store flushes, steps and scene\n"
+    "  --frame-times FILE  write each frame's wall time, store flushes, steps, scene, step length\n"
     "  --print-store       print the saved store as JSON at the end\n"
     "  --quiet             do not print the engine log\n"
     "  --window            play in a window on the wall clock (a script's times are then wall\n"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Summarises a frame-time file of citydrive --frame-times: the frames that flushed the store
-# apart from the rest, and of those the city's frames (scene 2) by the physics steps they ran (none
-# behind a panel, one on foot, three or four in a car), each with its median, 99th percentile and
-# longest frame (microseconds).
+# apart from the rest, and of those the city's frames (scene 2, a frame that loads it included) on
+# foot (20 ms physics steps) and in a car or a race (5 ms steps), each with its median, 99th
+# percentile and longest frame (microseconds).
 set -euo pipefail
 file=${1:?usage: bench/frame_times.sh FILE}
 summary() {
@@ -14,9 +14,8 @@ summary() {
 }
 awk '$2 == 0 { print $1 }' "$file" | summary "frames that flush nothing"
 awk '$2 == 0 && $4 == 2 { print $1 }' "$file" | summary "  of them in the city"
-awk '$2 == 0 && $4 == 2 && $3 == 0 { print $1 }' "$file" | summary "    with no physics step"
-awk '$2 == 0 && $4 == 2 && $3 == 1 { print $1 }' "$file" | summary "    with one (on foot)"
-awk '$2 == 0 && $4 == 2 && $3 >= 2 { print $1 }' "$file" | summary "    with several (in a car)"
+awk '$2 == 0 && $4 == 2 && $5 == 20 { print $1 }' "$file" | summary "    on foot"
+awk '$2 == 0 && $4 == 2 && $5 == 5 { print $1 }' "$file" | summary "    in a car or a race"
 awk '$2 == 0 && $4 != 2 { print $1 }' "$file" | summary "  of them in the splash and the menu"
 awk '$2 > 0 { print $1 }' "$file" | summary "frames that flush the store"
 awk '{ print $1 }' "$file" | summary "all frames"

@@ -342,8 +342,8 @@ TEST(Executable, AScriptedPauseStopsTheGameUntilItResumes) {
         EXPECT_EQ(line.find(" real 2."), std::string::npos) << line;
 }
 
-// One line per frame played: its wall microseconds, the store's flushes and the physics
-// steps in it and the scene it ran in.
+// One line per frame played: its wall microseconds, the store's flushes and the physics steps in
+// it, the scene it ended in and the step length.
 TEST(Executable, WritesTheTimeOfEveryFrame) {
     testing_support::TempDir dir;
     const fs::path times = dir / "frames.txt";
@@ -359,13 +359,15 @@ TEST(Executable, WritesTheTimeOfEveryFrame) {
         int flushes = -1;
         int steps = -1;
         int scene = -1;
+        double stepMilliseconds = -1;
         std::string rest;
-        ASSERT_TRUE(fields >> micros >> flushes >> steps >> scene) << line;
+        ASSERT_TRUE(fields >> micros >> flushes >> steps >> scene >> stepMilliseconds) << line;
         EXPECT_FALSE(fields >> rest) << line;
         EXPECT_GT(micros, 0) << line;
         EXPECT_GE(flushes, 0) << line;
         EXPECT_GE(steps, 0) << line;
         EXPECT_EQ(scene, 0) << line;  // the splash lasts longer than two seconds
+        EXPECT_EQ(stepMilliseconds, 20) << line;
         stepsInAll += steps;
     }
     EXPECT_EQ(frames, 120);
