@@ -27,7 +27,7 @@ constexpr double kAwayHours = 5;     // a casual's long break: past the app-open
 constexpr double kLongestGap = 90;   // real seconds between two network drops, at most
 constexpr double kLongestDrop = 40;  // real seconds a drop lasts, at most
 
-std::string Line(double t, nlohmann::json fields) {
+std::string ScriptLine(double t, nlohmann::json fields) {
     nlohmann::json line = {{"t", std::round(t * 1000) / 1000}};
     line.update(fields);
     return line.dump();
@@ -69,15 +69,16 @@ void Script(Profile profile, SessionPlan& plan, double playSeconds, bool lastOfD
             break;  // the autopilot already takes every video and lets it play out
         case Profile::Closer:
             for (double t = kCloseEvery; t < playSeconds; t += kCloseEvery)
-                plan.script.push_back(Line(t, {{"action", "close-ad"}}));
+                plan.script.push_back(ScriptLine(t, {{"action", "close-ad"}}));
             break;
         case Profile::Casual: {
             const double at = playSeconds * draws.Between(0.3, 0.6);
             const double away = draws.Between(20, 60);
-            plan.script.push_back(Line(at, {{"action", "pause"}}));
+            plan.script.push_back(ScriptLine(at, {{"action", "pause"}}));
             // The last break of the day is a long one: the device's clock moves on by hours.
-            if (lastOfDay) plan.script.push_back(Line(at + 1, {{"action", "clock"}, {"hours", kAwayHours}}));
-            plan.script.push_back(Line(at + away, {{"action", "resume"}}));
+            if (lastOfDay)
+                plan.script.push_back(ScriptLine(at + 1, {{"action", "clock"}, {"hours", kAwayHours}}));
+            plan.script.push_back(ScriptLine(at + away, {{"action", "resume"}}));
             plan.seconds += away;
             break;
         }
@@ -87,7 +88,7 @@ void Script(Profile profile, SessionPlan& plan, double playSeconds, bool lastOfD
             bool on = plan.networkOn;
             while (t < playSeconds) {
                 on = !on;
-                plan.script.push_back(Line(t, {{"action", "network"}, {"on", on}}));
+                plan.script.push_back(ScriptLine(t, {{"action", "network"}, {"on", on}}));
                 t += on ? draws.Between(10, kLongestGap) : draws.Between(5, kLongestDrop);
             }
             break;
