@@ -38,6 +38,7 @@ constexpr std::string_view kUsage =
     "  --quiet             do not print the engine log\n"
     "  --window            play in a window on the wall clock (a script's times are then wall\n"
     "                      seconds; the autopilot plays only with --autopilot)\n"
+    "  --window-if-possible  play in a window if one can be opened, else headless\n"
     "  --headless          play without a window (the default)\n"
     "  --size WxH          the window's size in pixels (default 1280x720)\n"
     "  --portrait          the window upright: its longer side vertical\n"
@@ -133,8 +134,9 @@ std::variant<AppOptions, OptionsError> ParseOptions(const std::vector<std::strin
             o.autopilot = true;
             continue;
         }
-        if (arg == "--window" || arg == "--headless") {
-            o.window = arg == "--window";
+        if (arg == "--window" || arg == "--headless" || arg == "--window-if-possible") {
+            o.window = arg != "--headless";
+            o.headlessFallback = arg == "--window-if-possible";
             continue;
         }
         if (arg == "--portrait") {

@@ -42,6 +42,8 @@ struct AppOptions {
     int windowHeight = 720;  // pixels
     bool portrait = false;   // the size's longer side upright
     bool fullscreen = false;
+    // A window that cannot open plays headless instead of failing the run.
+    bool headlessFallback = false;
     struct Screenshot {
         double t = 0;  // wall seconds since the window's first frame
         std::filesystem::path file;

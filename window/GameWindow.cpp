@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -82,6 +83,13 @@ GameWindow::~GameWindow() {
 bool GameWindow::Open(std::string& why) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
         why = std::string("the window cannot open: ") + SDL_GetError();
+        return false;
+    }
+    // Without a display SDL falls back to drawing off screen, where nobody could play; only an
+    // explicit SDL_VIDEODRIVER asks for that.
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
+        why = "the window cannot open: no display (set DISPLAY or WAYLAND_DISPLAY)";
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
