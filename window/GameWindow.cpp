@@ -275,6 +275,35 @@ void GameWindow::PushDueKeys() {
     }
 }
 
+void GameWindow::HandleWindowEvent(const Act& act, std::uint8_t event) {
+    switch (event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // The keys let go elsewhere never come back up here.
+            keysDown_.clear();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            if (!minimised_) {
+                minimised_ = true;
+                citydrive_app::ScriptAction pause;
+                pause.kind = citydrive_app::ActionKind::Pause;
+                act(pause);
+            }
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            if (minimised_) {
+                minimised_ = false;
+                citydrive_app::ScriptAction resume;
+                resume.kind = citydrive_app::ActionKind::Resume;
+                act(resume);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
 std::optional<double> GameWindow::BeginFrame(const Act& act) {
     ImGuiIO& io = ImGui::GetIO();
     PushDueClicks();
@@ -284,9 +313,7 @@ std::optional<double> GameWindow::BeginFrame(const Act& act) {
         ImGui_ImplSDL2_ProcessEvent(&event);
         if (event.type == SDL_QUIT) return std::nullopt;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) return std::nullopt;
-        // The keys let go elsewhere never come back up here.
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-            keysDown_.clear();
+        if (event.type == SDL_WINDOWEVENT) HandleWindowEvent(act, event.window.event);
         if (event.type == SDL_KEYDOWN) keysDown_.insert(event.key.keysym.scancode);
         if (event.type == SDL_KEYUP) keysDown_.erase(event.key.keysym.scancode);
         if (event.type == SDL_CONTROLLERDEVICEADDED) SDL_GameControllerOpen(event.cdevice.which);

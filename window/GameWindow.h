@@ -54,6 +54,8 @@ private:
     // Presses the first of `names` a player could press now: active and not covered by a panel.
     // Nothing while a full-screen ad is up, as its close control is the only one then.
     void PressFirstPressable(const Act& act, std::initializer_list<const char*> names);
+    // Minimised, the window is a phone's app in the background: the application pauses.
+    void HandleWindowEvent(const Act& act, std::uint8_t event);
     void TakeScreenshots();
     // The clicks the options asked for, as mouse events through SDL's queue; a held one goes up
     // once its hold has passed.
@@ -108,6 +110,7 @@ private:
     std::vector<std::pair<double, int>> keyReleases_;  // held keys' scancodes, let go at their time
     // The keys down, from the window's own events (so that queued ones count as typed ones).
     std::set<int> keysDown_;
+    bool minimised_ = false;
 };
 
 }  // namespace citydrive_window
