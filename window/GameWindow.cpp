@@ -374,6 +374,7 @@ std::optional<double> GameWindow::BeginFrame(const Act& act) {
             if (event.button.which != SDL_TOUCH_MOUSEID) touch_->Release(TouchControls::kMouse);
         }
     }
+    for (const citydrive_app::ScriptAction& pad : touch_->TakeActions()) act(pad);
     if (!io.WantCaptureKeyboard || !overlayShown_) HandleKeys(act);
     SDL_GL_GetDrawableSize(window_, &width_, &height_);
     if (engine_) {
