@@ -211,8 +211,9 @@ TEST_F(WindowRun, TheTouchGasDrivesTheCarWhileHeld) {
     constexpr const char* kGasPad = "1180,490";
     auto drive = [&](const std::string& hold) {
         std::filesystem::remove_all(File("save"));
-        return Play({"--script", script, "--fill-rate", "0", "--seconds", "40", "--click",
-                     std::string("31:") + kGasPad + "," + hold, "--screenshot", "33:" + File("gas.png")});
+        return Play({"--script", script, "--fill-rate", "0", "--seconds", "40", "--record", File("gas.jsonl"),
+                     "--click", std::string("31:") + kGasPad + "," + hold, "--screenshot",
+                     "33:" + File("gas.png")});
     };
     const auto letGo = drive("3");
     ASSERT_EQ(letGo.exitCode, 0) << letGo.err;
@@ -226,6 +227,13 @@ TEST_F(WindowRun, TheTouchGasDrivesTheCarWhileHeld) {
     const double rolled = DrivenThisRun(letGo.out), pressed = DrivenThisRun(heldOn.out);
     EXPECT_GT(rolled, 0.02) << "the car did not move: " << letGo.out;
     EXPECT_GT(pressed, rolled * 1.3) << "the gas stayed on after the button was let go";
+
+    // The pads are recorded, and the recording replayed headless drives the car as far.
+    std::filesystem::remove_all(File("save"));
+    const auto replayed =
+        app_tests::RunCitydrive({"--save", File("save"), "--script", File("gas.jsonl")}, {}, kRunLimit);
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_NEAR(DrivenThisRun(replayed.out), pressed, pressed * 0.2) << replayed.out;
 }
 
 // The keyboard as a player uses it, through SDL's key events: Escape opens the pause panel, does
