@@ -308,6 +308,7 @@ int RunHeadless(const AppOptions& options, std::FILE* out, std::FILE* err, Frame
     figures.endStore = run.state.store;
     figures.gameTime = run.lastTime.time;
     figures.realTime = run.lastTime.realtime;
+    figures.wallClock = host != nullptr;
     figures.wallTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (options.printStore) std::fputs((run.state.store.dump(2) + "\n").c_str(), out);
     std::fputs(FormatSummary(figures).c_str(), out);

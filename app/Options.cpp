@@ -18,9 +18,9 @@ constexpr std::string_view kUsage =
     "  --save DIR          where progress is saved (default: $XDG_DATA_HOME/citydrive or\n"
     "                      ~/.local/share/citydrive)\n"
     "  --seed N            seed of the game's and the ad network's randomness (default 1)\n"
-    "  --seconds S         stop after S seconds of simulated real time (default: once a level\n"
-    "                      of every kind is done, at most an hour; a script alone 150 or to\n"
-    "                      its last action)\n"
+    "  --seconds S         stop after S seconds of real time: simulated headless, the wall\n"
+    "                      clock's in a window (default: once a level of every kind is done,\n"
+    "                      at most an hour; a script alone 150 or to its last action)\n"
     "  --missions N        stop once N levels are completed (at most an hour unless --seconds)\n"
     "  --network on|off    whether the device has a network at launch (default on)\n"
     "  --culture NAME      the device's culture, e.g. en-US (default: invariant)\n"
@@ -38,6 +38,7 @@ constexpr std::string_view kUsage =
     "  --quiet             do not print the engine log\n"
     "  --window            play in a window on the wall clock (a script's times are then wall\n"
     "                      seconds; the autopilot plays only with --autopilot)\n"
+    "  --window-if-possible  play in a window if one can be opened, else headless\n"
     "  --headless          play without a window (the default)\n"
     "  --size WxH          the window's size in pixels (default 1280x720)\n"
     "  --portrait          the window upright: its longer side vertical\n"
@@ -45,6 +46,8 @@ constexpr std::string_view kUsage =
     "  --screenshot S:FILE the window saves its frame at S seconds as the PNG file FILE\n"
     "  --click S:X,Y[,H]   the window gets a left click at pixel X,Y at S seconds, held for\n"
     "                      H seconds (default: let go at once)\n"
+    "  --key S:NAME[,H]    the window gets the key NAME (Escape, W, Space...) at S seconds,\n"
+    "                      held for H seconds (default: let go at once)\n"
     "  --help              show this text\n";
 
 OptionsError Bad(std::string_view option, std::string_view value, std::string_view wanted) {
@@ -101,6 +104,20 @@ std::optional<AppOptions::Click> ReadClick(std::string_view text) {
     return AppOptions::Click{*at, static_cast<float>(*x), static_cast<float>(*y), *hold};
 }
 
+// "20:Escape", or held for 2 seconds "20:W,2"; the window checks that SDL knows the name.
+std::optional<AppOptions::Key> ReadKey(std::string_view text) {
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    const auto comma = text.find(',', colon);
+    const auto at = ReadNumber(text.substr(0, colon));
+    const std::string_view name =
+        text.substr(colon + 1, comma == std::string_view::npos ? comma : comma - colon - 1);
+    const auto hold =
+        comma == std::string_view::npos ? std::optional<double>(0) : ReadNumber(text.substr(comma + 1));
+    if (!at || !hold || *at < 0 || *hold < 0 || name.empty()) return std::nullopt;
+    return AppOptions::Key{*at, std::string(name), *hold};
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> DefaultSaveFolder(const char* xdgDataHome, const char* home) {
@@ -133,8 +150,9 @@ std::variant<AppOptions, OptionsError> ParseOptions(const std::vector<std::strin
             o.autopilot = true;
             continue;
         }
-        if (arg == "--window" || arg == "--headless") {
-            o.window = arg == "--window";
+        if (arg == "--window" || arg == "--headless" || arg == "--window-if-possible") {
+            o.window = arg != "--headless";
+            o.headlessFallback = arg == "--window-if-possible";
             continue;
         }
         if (arg == "--portrait") {
@@ -148,7 +166,8 @@ std::variant<AppOptions, OptionsError> ParseOptions(const std::vector<std::strin
         static constexpr std::string_view kWithValue[] = {
             "--content", "--save",    "--seed",      "--seconds",    "--missions", "--network",
             "--culture", "--clock",   "--memory-mb", "--cores",      "--fill-rate", "--script",
-            "--record",  "--events",  "--frame-times", "--size",     "--screenshot", "--click"};
+            "--record",  "--events",  "--frame-times", "--size",     "--screenshot", "--click",
+            "--key"};
         bool known = false;
         for (std::string_view name : kWithValue) known = known || arg == name;
         if (!known) return OptionsError{"citydrive: unknown option " + Quoted(arg) + " (see --help)"};
@@ -217,6 +236,12 @@ std::variant<AppOptions, OptionsError> ParseOptions(const std::vector<std::strin
             if (!o.clicks.empty() && click->t < o.clicks.back().t)
                 return Bad(arg, value, "a time no earlier than the click before it");
             o.clicks.push_back(*click);
+        } else if (arg == "--key") {
+            const auto key = ReadKey(value);
+            if (!key) return Bad(arg, value, "SECONDS:NAME or SECONDS:NAME,HOLD, seconds from 0");
+            if (!o.keys.empty() && key->t < o.keys.back().t)
+                return Bad(arg, value, "a time no earlier than the key before it");
+            o.keys.push_back(*key);
         } else if (arg == "--fill-rate") {
             const auto rate = ReadNumber(value);
             if (!rate || *rate < 0 || *rate > 1) return Bad(arg, value, "a number from 0 to 1");

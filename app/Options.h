@@ -42,6 +42,8 @@ struct AppOptions {
     int windowHeight = 720;  // pixels
     bool portrait = false;   // the size's longer side upright
     bool fullscreen = false;
+    // A window that cannot open plays headless instead of failing the run.
+    bool headlessFallback = false;
     struct Screenshot {
         double t = 0;  // wall seconds since the window's first frame
         std::filesystem::path file;
@@ -53,6 +55,12 @@ struct AppOptions {
         double hold = 0;     // wall seconds the button stays down
     };
     std::vector<Click> clicks;  // given to the window as mouse events, in time order
+    struct Key {
+        double t = 0;      // wall seconds since the window's first frame
+        std::string name;  // the key's name as SDL knows it: "Escape", "W", "Space", "Return"
+        double hold = 0;   // wall seconds the key stays down
+    };
+    std::vector<Key> keys;  // given to the window as keyboard events, in time order
 
     static constexpr double kScriptSeconds = 150;      // a script alone, without --seconds or --missions
     static constexpr double kMissionTimeLimit = 3600;  // the safety limit of a run played to a goal

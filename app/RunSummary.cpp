@@ -89,7 +89,7 @@ std::string FormatSummary(const RunFigures& f) {
            Format::Int(f.ads.rewarded) + ", banner " + Format::Int(f.ads.banner) + ", app open " +
            Format::Int(f.ads.appOpen) + "\n";
     out += "  game time: " + Format::Fixed(f.gameTime, 1) + " s, real time: " + Format::Fixed(f.realTime, 1) +
-           " s (simulated)\n";
+           (f.wallClock ? " s (wall clock)\n" : " s (simulated)\n");
     out += "  wall time: " + Format::Fixed(f.wallTime, 2) + " s\n";
     return out;
 }

@@ -26,7 +26,8 @@ struct RunFigures {
     AdsShown ads;
     game::CoinsEarned coins;  // this run, by source
     double gameTime = 0;      // seconds, scaled
-    double realTime = 0;      // simulated real seconds
+    double realTime = 0;      // real seconds: simulated headless, the wall clock's in a window
+    bool wallClock = false;   // the frames ran on the wall clock (a window)
     double wallTime = 0;      // seconds this process took
 };
 

@@ -44,7 +44,11 @@ int main(int argc, char** argv) {
     std::string why;
     if (!window.Open(why)) {
         std::fprintf(stderr, "citydrive: %s\n", why.c_str());
-        return kExitFailed;
+        if (!options.headlessFallback) return kExitFailed;
+        std::fputs("citydrive: playing headless instead\n", stderr);
+        AppOptions headless = options;
+        headless.window = false;
+        return RunHeadless(headless, stdout, stderr);
     }
     return RunHeadless(options, stdout, stderr, &window);
 }

@@ -60,9 +60,30 @@ const char* FormatTitle(AdFormat format) {
 
 }  // namespace
 
-std::optional<engine::ScreenRect> AdPainter::Paint(ImDrawList& list, int width, int height) {
+packages::ads::SimulatedAdNetwork* AdPainter::Watch() {
     auto* engine = engine::Engine::CurrentOrNull();
     auto* network = engine ? engine->FindSystem<packages::ads::SimulatedAdNetwork>() : nullptr;
+    if (network != watched_) {
+        watched_ = network;
+        openedAt_.reset();
+        shown_ = network ? network->observed.Subscribe([this](const packages::ads::AdNetworkEvent& e) {
+            if (e.kind == packages::ads::AdNetworkEvent::Kind::Shown) openedAt_ = e.at;
+        })
+                         : engine::Subscription();
+    }
+    return network;
+}
+
+std::optional<double> AdPainter::SecondsLeft() {
+    auto* network = Watch();
+    if (!network || !network->IsShowingFullScreenAd()) return std::nullopt;
+    // An ad that opened before this painter watched counts from when it was first seen.
+    if (!openedAt_) openedAt_ = network->now();
+    return std::max(0.0, network->config().showDuration - (network->now() - *openedAt_));
+}
+
+std::optional<engine::ScreenRect> AdPainter::Paint(ImDrawList& list, int width, int height) {
+    auto* engine = engine::Engine::CurrentOrNull();
     auto* sdk = engine ? engine->FindSystem<packages::ads::MobileAds>() : nullptr;
     if (sdk) {
         for (const auto& banner : sdk->BannersOnScreen()) {
@@ -77,12 +98,9 @@ std::optional<engine::ScreenRect> AdPainter::Paint(ImDrawList& list, int width, 
                          IM_COL32(40, 70, 140, 255), line_.c_str());
         }
     }
-    if (!network || !network->IsShowingFullScreenAd()) {
-        shownSince_.reset();
-        return std::nullopt;
-    }
-    if (!shownSince_) shownSince_ = network->now();
-    const AdFormat format = *network->showingFormat();
+    const std::optional<double> left = SecondsLeft();
+    if (!left) return std::nullopt;
+    const AdFormat format = *watched_->showingFormat();
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     list.AddRectFilledMultiColor({0, 0}, {w, h}, IM_COL32(30, 20, 70, 255), IM_COL32(90, 30, 120, 255),
                                  IM_COL32(20, 60, 110, 255), IM_COL32(10, 10, 30, 255));
@@ -91,15 +109,14 @@ std::optional<engine::ScreenRect> AdPainter::Paint(ImDrawList& list, int width, 
     ImVec2 extent = font_->CalcTextSizeA(big, w, 0, title);
     list.AddText(font_, big, {(w - extent.x) * 0.5f, h * 0.35f}, IM_COL32(255, 255, 255, 255), title);
 
-    const double left = std::max(0.0, network->config().showDuration - (network->now() - *shownSince_));
     line_.clear();
     if (format == AdFormat::Rewarded) {
         line_ = "Reward in ";
-        engine::Format::AppendInt(line_, static_cast<int>(std::ceil(left)));
+        engine::Format::AppendInt(line_, static_cast<int>(std::ceil(*left)));
         line_ += " s";
     } else {
         line_ = "Ends in ";
-        engine::Format::AppendInt(line_, static_cast<int>(std::ceil(left)));
+        engine::Format::AppendInt(line_, static_cast<int>(std::ceil(*left)));
         line_ += " s";
     }
     const float small = big * 0.5f;

@@ -3,7 +3,12 @@
 #include <optional>
 #include <string>
 
+#include "engine/platform/Listeners.h"
 #include "engine/ui/InterfaceLayout.h"
+
+namespace packages::ads {
+class SimulatedAdNetwork;
+}
 
 struct ImDrawList;
 struct ImFont;
@@ -20,11 +25,20 @@ public:
     // Paints over the whole screen of that size. Returns where the close control is, when a
     // full-screen ad shows one.
     std::optional<engine::ScreenRect> Paint(ImDrawList& list, int width, int height);
+    // Seconds the full-screen ad on screen has left, as its countdown shows them; none without one.
+    std::optional<double> SecondsLeft();
 
 private:
+    // The network of the current engine, watched for the moments its full-screen ads open.
+    packages::ads::SimulatedAdNetwork* Watch();
+
     ImFont* font_;
-    std::optional<double> shownSince_;  // network seconds the current full-screen ad opened at
-    std::string line_;                  // reused
+    packages::ads::SimulatedAdNetwork* watched_ = nullptr;
+    engine::Subscription shown_;
+    // Network seconds the ad on screen opened at: each ad's own, also when one opens in the
+    // frame another closed.
+    std::optional<double> openedAt_;
+    std::string line_;  // reused
 };
 
 }  // namespace citydrive_window

@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/InterfaceLayout.h"
 #include "packages/ads/MobileAds.h"
 #include "window/AdPainter.h"
 #include "window/CanvasPainter.h"
@@ -34,8 +36,8 @@ constexpr float kStickDeadZone = 0.18f;
 constexpr float kPhoneDensity = 2.625f;  // pixels per density-independent unit
 constexpr float kPhoneShortSide = 1080;  // pixels
 
-float Key(const Uint8* keys, SDL_Scancode a, SDL_Scancode b) {
-    return keys[a] || keys[b] ? 1.0f : 0.0f;
+float Key(const std::set<int>& down, SDL_Scancode a, SDL_Scancode b) {
+    return down.contains(a) || down.contains(b) ? 1.0f : 0.0f;
 }
 
 float Stick(SDL_GameController* pad, SDL_GameControllerAxis axis) {
@@ -60,6 +62,16 @@ void PushButton(SDL_Window* window, Uint32 type, float x, float y) {
     SDL_PushEvent(&event);
 }
 
+void PushKey(SDL_Window* window, Uint32 type, int scancode) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.windowID = SDL_GetWindowID(window);
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+    event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
+    SDL_PushEvent(&event);
+}
+
 }  // namespace
 
 GameWindow::GameWindow(const citydrive_app::AppOptions& options) : options_(options) {}
@@ -80,8 +92,23 @@ GameWindow::~GameWindow() {
 }
 
 bool GameWindow::Open(std::string& why) {
+    for (const auto& key : options_.keys) {
+        const SDL_Scancode code = SDL_GetScancodeFromName(key.name.c_str());
+        if (code == SDL_SCANCODE_UNKNOWN) {
+            why = "--key: no key is named \"" + key.name + "\" (try Escape, W, Up, Space, Return)";
+            return false;
+        }
+        keyCodes_.push_back(code);
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
         why = std::string("the window cannot open: ") + SDL_GetError();
+        return false;
+    }
+    // Without a display SDL falls back to drawing off screen, where nobody could play; only an
+    // explicit SDL_VIDEODRIVER asks for that.
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
+        why = "the window cannot open: no display (set DISPLAY or WAYLAND_DISPLAY)";
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -155,9 +182,11 @@ void GameWindow::Detach() {
     engine_ = nullptr;
 }
 
-void GameWindow::PressFirstActive(const Act& act, std::initializer_list<const char*> names) {
+void GameWindow::PressFirstPressable(const Act& act, std::initializer_list<const char*> names) {
+    if (adClose_) return;
     for (const char* name : names) {
-        if (!engine::GameObject::Find(name)) continue;
+        const engine::GameObject* control = engine::GameObject::Find(name);
+        if (!control || !engine::CoveringName(*control, width_, height_).empty()) continue;
         citydrive_app::ScriptAction press;
         press.kind = citydrive_app::ActionKind::Press;
         press.name = name;
@@ -167,14 +196,14 @@ void GameWindow::PressFirstActive(const Act& act, std::initializer_list<const ch
 }
 
 void GameWindow::HandleKeys(const Act& act) {
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    const std::set<int>& keys = keysDown_;
     packages::vehicle::VehicleInputs drive;
     drive.throttle = Key(keys, SDL_SCANCODE_W, SDL_SCANCODE_UP);
     drive.brake = Key(keys, SDL_SCANCODE_S, SDL_SCANCODE_DOWN);
     drive.steering =
         Key(keys, SDL_SCANCODE_D, SDL_SCANCODE_RIGHT) - Key(keys, SDL_SCANCODE_A, SDL_SCANCODE_LEFT);
-    drive.handbrake = keys[SDL_SCANCODE_SPACE] ? 1.0f : 0.0f;
-    bool run = keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT];
+    drive.handbrake = keys.contains(SDL_SCANCODE_SPACE) ? 1.0f : 0.0f;
+    bool run = keys.contains(SDL_SCANCODE_LSHIFT) || keys.contains(SDL_SCANCODE_RSHIFT);
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         SDL_GameController* pad = SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i));
         if (!pad) continue;
@@ -229,14 +258,64 @@ void GameWindow::PushDueClicks() {
     }
 }
 
+void GameWindow::PushDueKeys() {
+    const double t = engine_ ? engine_->time().realtime : 0;
+    std::erase_if(keyReleases_, [&](const std::pair<double, int>& up) {
+        if (up.first > t) return false;
+        PushKey(window_, SDL_KEYUP, up.second);
+        return true;
+    });
+    for (; nextKey_ < options_.keys.size() && options_.keys[nextKey_].t <= t; ++nextKey_) {
+        const auto& key = options_.keys[nextKey_];
+        PushKey(window_, SDL_KEYDOWN, keyCodes_[nextKey_]);
+        if (key.hold > 0)
+            keyReleases_.emplace_back(key.t + key.hold, keyCodes_[nextKey_]);
+        else
+            PushKey(window_, SDL_KEYUP, keyCodes_[nextKey_]);
+    }
+}
+
+void GameWindow::HandleWindowEvent(const Act& act, std::uint8_t event) {
+    switch (event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // The keys let go elsewhere never come back up here.
+            keysDown_.clear();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            if (!minimised_) {
+                minimised_ = true;
+                citydrive_app::ScriptAction pause;
+                pause.kind = citydrive_app::ActionKind::Pause;
+                act(pause);
+            }
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            if (minimised_) {
+                minimised_ = false;
+                citydrive_app::ScriptAction resume;
+                resume.kind = citydrive_app::ActionKind::Resume;
+                act(resume);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
 std::optional<double> GameWindow::BeginFrame(const Act& act) {
     ImGuiIO& io = ImGui::GetIO();
     PushDueClicks();
+    PushDueKeys();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
         if (event.type == SDL_QUIT) return std::nullopt;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) return std::nullopt;
+        if (event.type == SDL_WINDOWEVENT) HandleWindowEvent(act, event.window.event);
+        if (event.type == SDL_KEYDOWN) keysDown_.insert(event.key.keysym.scancode);
+        if (event.type == SDL_KEYUP) keysDown_.erase(event.key.keysym.scancode);
         if (event.type == SDL_CONTROLLERDEVICEADDED) SDL_GameControllerOpen(event.cdevice.which);
         const bool overlayMouse = overlayShown_ && io.WantCaptureMouse;
         if (event.type == SDL_KEYDOWN && !event.key.repeat) {
@@ -245,11 +324,12 @@ std::optional<double> GameWindow::BeginFrame(const Act& act) {
                     overlayShown_ = !overlayShown_;
                     break;
                 case SDL_SCANCODE_ESCAPE:
-                    PressFirstActive(act, {"PauseButton", "FootPauseButton", "ResumeButton"});
+                    // The pause button stays active under the pause panel: resume comes first.
+                    PressFirstPressable(act, {"ResumeButton", "PauseButton", "FootPauseButton"});
                     break;
                 case SDL_SCANCODE_E:
                 case SDL_SCANCODE_RETURN:
-                    PressFirstActive(act, {"EnterCarButton", "ExitCarButton"});
+                    PressFirstPressable(act, {"EnterCarButton", "ExitCarButton"});
                     break;
                 default:
                     break;
@@ -294,6 +374,7 @@ std::optional<double> GameWindow::BeginFrame(const Act& act) {
             if (event.button.which != SDL_TOUCH_MOUSEID) touch_->Release(TouchControls::kMouse);
         }
     }
+    for (const citydrive_app::ScriptAction& pad : touch_->TakeActions()) act(pad);
     if (!io.WantCaptureKeyboard || !overlayShown_) HandleKeys(act);
     SDL_GL_GetDrawableSize(window_, &width_, &height_);
     if (engine_) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,11 +51,17 @@ public:
 
 private:
     void HandleKeys(const Act& act);
-    void PressFirstActive(const Act& act, std::initializer_list<const char*> names);
+    // Presses the first of `names` a player could press now: active and not covered by a panel.
+    // Nothing while a full-screen ad is up, as its close control is the only one then.
+    void PressFirstPressable(const Act& act, std::initializer_list<const char*> names);
+    // Minimised, the window is a phone's app in the background: the application pauses.
+    void HandleWindowEvent(const Act& act, std::uint8_t event);
     void TakeScreenshots();
     // The clicks the options asked for, as mouse events through SDL's queue; a held one goes up
     // once its hold has passed.
     void PushDueClicks();
+    // The keys the options asked for, as keyboard events through SDL's queue.
+    void PushDueKeys();
 
     citydrive_app::AppOptions options_;
     SDL_Window* window_ = nullptr;
@@ -98,6 +105,12 @@ private:
     std::size_t nextScreenshot_ = 0;
     std::size_t nextClick_ = 0;
     std::vector<citydrive_app::AppOptions::Click> releases_;  // held clicks, let go at their `t`
+    std::vector<int> keyCodes_;                               // the scancode of each of the options' keys
+    std::size_t nextKey_ = 0;
+    std::vector<std::pair<double, int>> keyReleases_;  // held keys' scancodes, let go at their time
+    // The keys down, from the window's own events (so that queued ones count as typed ones).
+    std::set<int> keysDown_;
+    bool minimised_ = false;
 };
 
 }  // namespace citydrive_window

@@ -19,12 +19,17 @@ namespace {
 
 constexpr double kQueued = 0.1;  // seconds of sound kept ahead
 constexpr float kGain = 0.5f;
+// A sound that goes on trails its source by what was queued when it started, and the device takes
+// whole blocks; one further than this from where its source is was moved or started over, and
+// follows its source.
+constexpr double kResync = 0.15;  // seconds
 
 struct Voice {
     const std::vector<float>* samples;
     bool looping;
     double at;  // seconds into the clip when this chunk starts
     float volume;
+    std::tuple<const void*, const void*, double> sound;
 };
 
 }  // namespace
@@ -96,20 +101,35 @@ const std::vector<float>& SoundOutput::MixChunk(engine::Engine& engine, int coun
         for (engine::AudioSource* source : o.GetComponents<engine::AudioSource>()) {
             if (!source->enabled() || source->mute) continue;
             if (source->isPlaying() && source->clip)
-                voices.push_back({&Samples(*source->clip), source->loop, source->time(), source->volume()});
+                voices.push_back({&Samples(*source->clip),
+                                  source->loop,
+                                  source->time(),
+                                  source->volume(),
+                                  {source, source->clip.get(), -1.0}});
             for (const auto& shot : source->playingOneShots()) {
                 if (!shot.clip) continue;
-                voices.push_back({&Samples(*shot.clip), false, shot.clip->length - (shot.endsAt - now),
-                                  source->volume() * shot.volumeScale});
+                voices.push_back({&Samples(*shot.clip),
+                                  false,
+                                  shot.clip->length - (shot.endsAt - now),
+                                  source->volume() * shot.volumeScale,
+                                  {source, shot.clip.get(), shot.endsAt}});
             }
         }
         return true;
     });
     buffer_.assign(static_cast<std::size_t>(count), 0.0f);
-    for (const Voice& v : voices) {
+    std::map<Sound, double> endedAt;
+    for (Voice& v : voices) {
         const auto size = static_cast<long long>(v.samples->size());
         if (size == 0) continue;
-        const auto start = static_cast<long long>(std::floor(v.at * rate_));
+        const double length = static_cast<double>(size) / rate_;
+        if (const auto last = endedAt_.find(v.sound); last != endedAt_.end()) {
+            const double off = v.looping ? std::remainder(last->second - v.at, length) : last->second - v.at;
+            if (std::abs(off) < kResync) v.at = last->second;
+        }
+        endedAt[v.sound] = v.looping ? std::fmod(v.at + static_cast<double>(count) / rate_, length)
+                                     : v.at + static_cast<double>(count) / rate_;
+        const auto start = static_cast<long long>(std::llround(v.at * rate_));
         for (int i = 0; i < count; ++i) {
             long long at = start + i;
             if (v.looping) at %= size;
@@ -117,6 +137,7 @@ const std::vector<float>& SoundOutput::MixChunk(engine::Engine& engine, int coun
             buffer_[i] += kGain * v.volume * (*v.samples)[static_cast<std::size_t>(at)];
         }
     }
+    endedAt_ = std::move(endedAt);
     for (float& s : buffer_) s = std::clamp(s, -1.0f, 1.0f);
     return buffer_;
 }

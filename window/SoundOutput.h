@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -23,13 +24,15 @@ public:
     SoundOutput(const SoundOutput&) = delete;
     SoundOutput& operator=(const SoundOutput&) = delete;
 
-    // Keeps about a tenth of a second queued, mixed from the sources' state now.
+    // Keeps about a tenth of a second queued, mixed from the sources' state now; each sound goes
+    // on from where its part already queued ends.
     void Mix(engine::Engine& engine);
 
     // The clip's samples at the device's rate, -1..1, loaded on first use; empty when silent.
     const std::vector<float>& Samples(const engine::AudioClip& clip);
 
-    // The next `count` samples of what the sources play now, as Mix queues them.
+    // The next `count` samples of what the sources play, as Mix queues them: a sound of the chunk
+    // before goes on where that chunk ended it, a sound new to the mix starts where its source is.
     const std::vector<float>& MixChunk(engine::Engine& engine, int count);
     int rate() const { return rate_; }
 
@@ -41,6 +44,10 @@ private:
     int rate_ = 44100;
     std::map<std::string, std::vector<float>> samples_;  // by clip name
     std::vector<float> buffer_;                          // reused
+    // Each sound of the last chunk (its source, its clip and, for a one-shot, when it ends) and
+    // the clip seconds the chunk ended at.
+    using Sound = std::tuple<const void*, const void*, double>;
+    std::map<Sound, double> endedAt_;
 };
 
 }  // namespace citydrive_window

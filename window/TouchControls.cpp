@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
@@ -13,6 +14,9 @@ namespace citydrive_window {
 namespace {
 
 constexpr const char* kLabels[] = {"<", ">", "BRAKE", "GAS", "HAND"};
+constexpr const char* kSetters[] = {"VehicleControlsOverlay.SetSteerLeft",
+                                    "VehicleControlsOverlay.SetSteerRight", "VehicleControlsOverlay.SetBrake",
+                                    "VehicleControlsOverlay.SetGas", "VehicleControlsOverlay.SetHandbrake"};
 
 bool IsWithin(const engine::GameObject& o, const engine::GameObject& ancestor) {
     for (const engine::GameObject* p = &o; p; p = p->parent())
@@ -51,7 +55,14 @@ bool TouchControls::Place(const std::vector<engine::LaidOutElement>& layout) {
         }
     }
     if (shown != overlay_.get()) {
-        ReleaseAll();
+        // An overlay still there but hidden lets go of what it held; one gone holds nothing.
+        const engine::GameObject* old = overlay_ ? &overlay_->gameObject() : nullptr;
+        if (old && old->activeInHierarchy()) {
+            ReleaseAll();
+        } else {
+            pointers_.clear();
+            applied_.fill(false);
+        }
         overlay_ = shown;
     }
     places_.fill(std::nullopt);
@@ -127,13 +138,21 @@ void TouchControls::ReleaseAll() {
 }
 
 void TouchControls::Apply() {
-    auto* overlay = overlay_.get();
-    if (!overlay) return;
-    overlay->SetSteerLeft(held(Left));
-    overlay->SetSteerRight(held(Right));
-    overlay->SetBrake(held(Brake));
-    overlay->SetGas(held(Gas));
-    overlay->SetHandbrake(held(Handbrake));
+    if (!overlay_) return;
+    for (int i = 0; i < kPads; ++i) {
+        const bool down = held(static_cast<Pad>(i));
+        if (down == applied_[i]) continue;
+        applied_[i] = down;
+        citydrive_app::ScriptAction call;
+        call.kind = citydrive_app::ActionKind::Call;
+        call.name = kSetters[i];
+        call.argument = down;
+        actions_.push_back(std::move(call));
+    }
+}
+
+std::vector<citydrive_app::ScriptAction> TouchControls::TakeActions() {
+    return std::exchange(actions_, {});
 }
 
 }  // namespace citydrive_window

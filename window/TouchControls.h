@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/SessionScript.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/InterfaceLayout.h"
 
@@ -22,7 +23,8 @@ namespace citydrive_window {
 // controller type): steering, brake, gas and handbrake pads where the interface layout puts the
 // overlay's button objects. Each pointer (the mouse, or one finger of many) holds the pad under
 // it, so one finger can steer while another holds the gas; a finger that slides from one pad to
-// another takes the new one.
+// another takes the new one. What the pads press reaches the overlay as session actions (calls of
+// its setters), so that a recording holds them and its replay drives as the player did.
 class TouchControls {
 public:
     enum Pad { Left, Right, Brake, Gas, Handbrake, kPads };
@@ -45,6 +47,8 @@ public:
     void Release(Pointer pointer);
     void ReleaseAll();
     bool held(Pad pad) const;
+    // The overlay's setter calls for the pads that went down or up since the last take, in order.
+    std::vector<citydrive_app::ScriptAction> TakeActions();
 
 private:
     std::optional<Pad> PadAt(engine::Vector2 point) const;
@@ -54,6 +58,8 @@ private:
     engine::Ref<packages::vehicle::VehicleControlsOverlay> overlay_;
     std::array<std::optional<engine::ScreenRect>, kPads> places_{};
     std::map<Pointer, std::optional<Pad>> pointers_;  // the pointers down on the pads, and what each holds
+    std::array<bool, kPads> applied_{};               // what the calls so far told the overlay
+    std::vector<citydrive_app::ScriptAction> actions_;
 };
 
 }  // namespace citydrive_window

@@ -38,6 +38,11 @@ TEST(RunSummary, ReadsItsFiguresFromTheSavedKeys) {
                              "  game time: 61.3 s, real time: 70.0 s (simulated)\n", "  wall time: 1.50 s\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
 
+    // A window's frames run on the wall clock, so its real time is no simulation.
+    f.wallClock = true;
+    EXPECT_NE(citydrive_app::FormatSummary(f).find("  game time: 61.3 s, real time: 70.0 s (wall clock)\n"),
+              std::string::npos);
+
     // A fresh installation reads as the keys' defaults.
     const std::string fresh = citydrive_app::FormatSummary({});
     EXPECT_NE(fresh.find("  coins: 0 (+0 this run)\n"), std::string::npos) << fresh;

@@ -8,6 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/AssetLibrary.h"
+#include "packages/vehicle/PlayerInput.h"
 #include "packages/vehicle/VehicleController.h"
 #include "tests/support/TestWorld.h"
 #include "window/CanvasPainter.h"
@@ -80,12 +81,30 @@ TEST(SceneShapes, ACarHasFourWheelsAndBrakeLightsThatShowTheBrake) {
     GameObject& car = Box("Car", {0, 1, 0}, {1.8f, 1, 4.2f}, &red);
     car.AddComponent<engine::Rigidbody>();
     car.AddComponent<packages::vehicle::VehicleController>();
-    world.Frame();
-    SceneShapes shapes;
-    CollectSceneShapes(shapes, 0);
-    EXPECT_EQ(shapes.cylinders.size(), 4u);
-    ASSERT_EQ(shapes.boxes.size(), 3u) << "the body and two lamps";
-    EXPECT_LT(shapes.boxes[1].color.r, 0.5f) << "dark without the brake";
+    struct Case {
+        const char* name;
+        float brake, handbrake;
+        bool lit;
+    };
+    for (const Case c : {Case{"no brake", 0, 0, false}, Case{"the brake", 1, 0, true},
+                         Case{"the handbrake", 0, 1, true}, Case{"the brake let go", 0, 0, false}}) {
+        SCOPED_TRACE(c.name);
+        packages::vehicle::VehicleInputs inputs;
+        inputs.brake = c.brake;
+        inputs.handbrake = c.handbrake;
+        packages::vehicle::PlayerInput::Set(inputs);
+        world.Frame();
+        SceneShapes shapes;
+        CollectSceneShapes(shapes, 0);
+        EXPECT_EQ(shapes.cylinders.size(), 4u);
+        ASSERT_EQ(shapes.boxes.size(), 3u) << "the body and two lamps";
+        for (std::size_t lamp : {1u, 2u}) {
+            if (c.lit)
+                EXPECT_GT(shapes.boxes[lamp].color.r, 0.9f) << "lit by the brake";
+            else
+                EXPECT_LT(shapes.boxes[lamp].color.r, 0.5f) << "dark without the brake";
+        }
+    }
 }
 
 TEST(SceneShapes, ALineRendererIsABeamOfItsColourAndWidth) {

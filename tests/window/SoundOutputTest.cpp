@@ -86,6 +86,40 @@ TEST_F(SoundOutputTest, AClipWithoutAFileIsSilentAndNamedOnce) {
     EXPECT_EQ(log.Count("Sound clip NoSuchClip has no playable file: it stays silent"), 1u);
 }
 
+// Two chunks in a row play on from each other: the second starts where the first ended, however
+// little of the first the device has taken by then (it takes whole blocks, not frames).
+TEST_F(SoundOutputTest, ChunksInARowAreContinuous) {
+    source->clip = &Clip("Music");
+    source->loop = true;
+    source->Play();
+    world.RunFor(1);
+    SoundOutput alone{CITYDRIVE_CLIP_FOLDER};
+    const std::vector<float> whole = alone.MixChunk(world.engine(), 2 * kChunk);
+    const std::vector<float> first = sound.MixChunk(world.engine(), kChunk);
+    ASSERT_FALSE(Silent(first));
+    world.Frame();
+    const std::vector<float> second = sound.MixChunk(world.engine(), kChunk);
+    std::vector<float> joined = first;
+    joined.insert(joined.end(), second.begin(), second.end());
+    EXPECT_EQ(joined, whole);
+}
+
+// A click pressed while another still sounds: both are heard, each from its own start.
+TEST_F(SoundOutputTest, OverlappingClicksBothSound) {
+    source->PlayOneShot(&Clip("ButtonClick"));
+    const std::vector<float> one = SoundOutput(CITYDRIVE_CLIP_FOLDER).MixChunk(world.engine(), kChunk);
+    ASSERT_FALSE(Silent(one));
+    constexpr int kFrames = 3;
+    world.Frames(kFrames);
+    source->PlayOneShot(&Clip("ButtonClick"));
+    const std::vector<float> two = sound.MixChunk(world.engine(), kChunk);
+    const int later = static_cast<int>(std::lround(kFrames * testing_support::TestWorld::kFrame * sound.rate()));
+    float worst = 0;
+    for (int i = 0; i + later < kChunk; ++i)
+        worst = std::max(worst, std::abs(two[i] - (one[i] + one[i + later])));
+    EXPECT_LT(worst, 1e-3f) << "the second click over the rest of the first";
+}
+
 // The splash's sound manager starts its music by itself, and it plays on through the menu and
 // the city: one instance, looping, never started over by a scene load.
 class ShippedMusic : public ::testing::Test {

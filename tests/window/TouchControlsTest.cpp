@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "app/ActionPlayer.h"
 #include "app/GameComponents.h"
+#include "app/Options.h"
+#include "app/SessionScript.h"
 #include "engine/scene/ContentLoader.h"
 #include "engine/scene/Controls.h"
 #include "engine/scene/SceneManager.h"
@@ -46,8 +49,15 @@ protected:
         world.Frames(2);
     }
 
+    // What the pads did reaches the game only as a recording writes it and its replay applies it.
+    void Replay() {
+        for (const citydrive_app::ScriptAction& action : touch.TakeActions())
+            player.Apply(citydrive_app::ParseScriptLine(citydrive_app::FormatScriptLine(action)), 0);
+    }
+
     testing_support::AdTestWorld world;
     TouchControls touch{nullptr};
+    citydrive_app::ActionPlayer player{world.engine(), citydrive_app::AppOptions{}.clock};
 };
 
 struct ScreenCase {
@@ -91,6 +101,7 @@ TEST_F(ShippedTouchControls, APadShowsOnlyInTheCarAndNotUnderAPanel) {
     ASSERT_TRUE(touch.Place(layout));
     const engine::Vector2 gas = touch.place(TouchControls::Gas)->center();
     ASSERT_TRUE(touch.Press(TouchControls::kMouse, gas));
+    Replay();
     world.Frame();
     EXPECT_EQ(packages::vehicle::PlayerInput::Current().inputs.throttle, 1);
 
@@ -100,6 +111,7 @@ TEST_F(ShippedTouchControls, APadShowsOnlyInTheCarAndNotUnderAPanel) {
     layout = engine::LayOutInterface(1280, 720);
     ASSERT_TRUE(touch.Place(layout));
     EXPECT_FALSE(touch.place(TouchControls::Gas).has_value());
+    Replay();
     world.Frame();
     EXPECT_EQ(packages::vehicle::PlayerInput::Current().inputs.throttle, 0);
     EXPECT_FALSE(touch.Press(TouchControls::kMouse, gas));
@@ -120,21 +132,25 @@ TEST_F(ShippedTouchControls, EachFingerHoldsItsOwnPad) {
     constexpr TouchControls::Pointer kThumb = 7, kFinger = 8;
     ASSERT_TRUE(touch.Press(kThumb, at(TouchControls::Gas)));
     ASSERT_TRUE(touch.Press(kFinger, at(TouchControls::Left)));
+    Replay();
     world.Frame();
     EXPECT_EQ(input.throttle, 1);
     EXPECT_EQ(input.steering, -1);
 
     touch.Move(kFinger, at(TouchControls::Right));
+    Replay();
     world.Frame();
     EXPECT_EQ(input.steering, 1) << "the sliding finger kept the pad it left";
     EXPECT_EQ(input.throttle, 1);
 
     touch.Release(kThumb);
+    Replay();
     world.Frame();
     EXPECT_EQ(input.throttle, 0);
     EXPECT_EQ(input.steering, 1) << "letting go of the gas let go of the steering too";
 
     touch.Move(kFinger, {640, 360});
+    Replay();
     world.Frame();
     EXPECT_EQ(input.steering, 0) << "a finger slid off every pad still steers";
     EXPECT_FALSE(touch.Press(kThumb, {640, 360})) << "a press away from the pads";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SessionScript.h"
 #include "engine/core/Color.h"
 #include "tests/app/ChildProcess.h"
 #include "tests/support/TempDir.h"
@@ -210,8 +211,9 @@ TEST_F(WindowRun, TheTouchGasDrivesTheCarWhileHeld) {
     constexpr const char* kGasPad = "1180,490";
     auto drive = [&](const std::string& hold) {
         std::filesystem::remove_all(File("save"));
-        return Play({"--script", script, "--fill-rate", "0", "--seconds", "40", "--click",
-                     std::string("31:") + kGasPad + "," + hold, "--screenshot", "33:" + File("gas.png")});
+        return Play({"--script", script, "--fill-rate", "0", "--seconds", "40", "--record", File("gas.jsonl"),
+                     "--click", std::string("31:") + kGasPad + "," + hold, "--screenshot",
+                     "33:" + File("gas.png")});
     };
     const auto letGo = drive("3");
     ASSERT_EQ(letGo.exitCode, 0) << letGo.err;
@@ -225,6 +227,55 @@ TEST_F(WindowRun, TheTouchGasDrivesTheCarWhileHeld) {
     const double rolled = DrivenThisRun(letGo.out), pressed = DrivenThisRun(heldOn.out);
     EXPECT_GT(rolled, 0.02) << "the car did not move: " << letGo.out;
     EXPECT_GT(pressed, rolled * 1.3) << "the gas stayed on after the button was let go";
+
+    // The pads are recorded, and the recording replayed headless drives the car as far.
+    std::filesystem::remove_all(File("save"));
+    const auto replayed =
+        app_tests::RunCitydrive({"--save", File("save"), "--script", File("gas.jsonl")}, {}, kRunLimit);
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_NEAR(DrivenThisRun(replayed.out), pressed, pressed * 0.2) << replayed.out;
+}
+
+// The keyboard as a player uses it, through SDL's key events: Escape opens the pause panel, does
+// nothing while the loading display that comes with it is up, and then closes the panel (its
+// resume button, under which the pause button stays active); E does nothing under the panel and
+// gets into the car once it is gone, W drives, Space holds the handbrake, Return gets out. Every
+// key becomes an action of the recording, and none presses a covered control.
+TEST_F(WindowRun, TheKeyboardPausesResumesAndDrives) {
+    const std::string script =
+        Script("keys.jsonl",
+               "{\"t\": 1.5, \"action\": \"press\", \"object\": \"AcceptButton\"}\n"
+               "{\"t\": 15, \"action\": \"press\", \"object\": \"PlayButton\"}\n"
+               "{\"t\": 16.5, \"action\": \"press\", \"object\": \"FreeRoamButton\"}\n");
+    // The pause's loading display is up for 3 s.
+    const std::vector<std::string> keys = {"30:Escape", "31:E",   "31.5:Escape", "35.5:Escape",
+                                           "37:E",      "38:W,5", "40:Space,1",  "44:Return"};
+    std::vector<std::string> args = {"--script",  script, "--fill-rate", "0",
+                                     "--seconds", "46",   "--record",    File("played.jsonl")};
+    for (const std::string& key : keys) args.insert(args.end(), {"--key", key});
+    const auto run = Play(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.find("PressButton: "), std::string::npos) << run.out;
+    EXPECT_NE(app_tests::LineStartingWith(run.out, "  game time: ").find("(wall clock)"), std::string::npos)
+        << run.out;
+
+    std::vector<std::string> pressed;
+    bool drove = false, handbrake = false;
+    std::ifstream recorded(File("played.jsonl"));
+    for (std::string line; std::getline(recorded, line);) {
+        if (line.empty()) continue;
+        const citydrive_app::ScriptAction action = citydrive_app::ParseScriptLine(line);
+        if (action.kind == citydrive_app::ActionKind::Press && action.t > 20) pressed.push_back(action.name);
+        if (action.kind == citydrive_app::ActionKind::Drive) {
+            drove = drove || (action.drive.throttle == 1 && action.duration > 0);
+            handbrake = handbrake || (action.drive.handbrake == 1 && action.drive.throttle == 1);
+        }
+    }
+    EXPECT_EQ(pressed, (std::vector<std::string>{"FootPauseButton", "ResumeButton", "EnterCarButton",
+                                                 "ExitCarButton"}));
+    EXPECT_TRUE(drove) << "W held is the gas";
+    EXPECT_TRUE(handbrake) << "Space held with W is the handbrake beside the gas";
+    EXPECT_GT(DrivenThisRun(run.out), 0.01) << run.out;
 }
 
 // A mission kind chosen from the menu, played in the city once it has loaded.
