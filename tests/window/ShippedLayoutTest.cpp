@@ -12,6 +12,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/gameplay/GameManager.h"
 #include "tests/app/ShippedPlay.h"
+#include "window/CanvasPainter.h"
 #include "window/TouchControls.h"
 
 namespace {
@@ -280,6 +281,25 @@ TEST_F(ShippedLayout, TheMissionOffer) {
     EnterCityFreeRoam();
     ASSERT_TRUE(RunUntil([&] { return Shown("AutoMissionPanel"); }, 82));
     ExpectClear("the mission offer", {"AcceptOfferButton", "DeclineOfferButton"});
+}
+
+// A button shows its own label's text; the reward ladder's steps their day and reward.
+TEST_F(ShippedLayout, ButtonsShowWhatTheirLabelsSay) {
+    const auto expectCaptions = [](std::initializer_list<std::pair<const char*, const char*>> cases) {
+        for (auto [button, caption] : cases)
+            EXPECT_EQ(citydrive_window::CanvasPainter::CaptionOf(Named(button)), caption) << button;
+    };
+    LaunchToMenu();
+    expectCaptions({{"PlayButton", "Play"}, {"FreeCoinsButton", "Free Coins"}, {"LadderStep0", "Day 1\n50"},
+                    {"LadderStep3", "Day 4\n200"}, {"LadderStep6", "Day 7\n500"}});
+    Press("GarageButton");
+    expectCaptions({{"GarageBackButton", "Back"}, {"NextCarButton", "Next"}});
+    Press("GarageBackButton");
+    EnterCityFreeRoam();
+    expectCaptions({{"FootPauseButton", "Pause"}, {"EnterCarButton", "Get In"}});
+    Press("FootPauseButton");
+    world_.RunFor(4);  // the loading overlay goes
+    expectCaptions({{"ResumeButton", "Resume"}, {"PauseHomeButton", "Home"}, {"PauseRestartButton", "Restart"}});
 }
 
 }  // namespace
