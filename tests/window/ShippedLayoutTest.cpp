@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -11,6 +12,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/gameplay/GameManager.h"
+#include "packages/ads/BannerView.h"
+#include "packages/ads/MobileAds.h"
 #include "tests/app/ShippedPlay.h"
 #include "window/CanvasPainter.h"
 #include "window/TouchControls.h"
@@ -144,6 +147,29 @@ void ExpectNoBareSquares(const std::vector<LaidOutElement>& layout) {
     }
 }
 
+// A banner is the ad SDK's own view over the game: a control under it cannot be pressed, and a
+// label under it cannot be read.
+void ExpectClearOfBanners(const std::vector<LaidOutElement>& layout, const std::vector<Reachable>& controls,
+                          const ScreenSize& screen) {
+    const auto* sdk = engine::Engine::Current().FindSystem<packages::ads::MobileAds>();
+    if (!sdk) return;
+    // The window keeps a banner's size in units with the screen's short side, as on a phone.
+    const float density = 2.625f * static_cast<float>(std::min(screen.width, screen.height)) / 1080;
+    for (const auto& banner : sdk->BannersOnScreen()) {
+        const ScreenRect place = banner->PlaceOn(screen.width, screen.height, density);
+        for (const Reachable& c : controls)
+            EXPECT_FALSE(Overlap(c.rect, place))
+                << c.name << " " << Describe(c.rect) << " lies under the banner " << Describe(place);
+        for (std::size_t k = 0; k < layout.size(); ++k) {
+            const auto* text = layout[k].object->GetComponent<engine::Text>();
+            if (!text || !IsSeen(layout[k]) || Hidden(layout, k)) continue;
+            EXPECT_FALSE(Overlap(layout[k].rect, place)) << "the label " << layout[k].object->name << " "
+                                                         << Describe(layout[k].rect) << " lies under the banner "
+                                                         << Describe(place);
+        }
+    }
+}
+
 // What the player looks at while playing: the middle of the screen, where no control may sit.
 enum class View { Panels, Play };
 
@@ -167,6 +193,7 @@ protected:
             const ScreenRect whole{0, 0, static_cast<float>(size.width), static_cast<float>(size.height)};
             ExpectControlsApart(layout, controls, whole);
             ExpectNoBareSquares(layout);
+            ExpectClearOfBanners(layout, controls, size);
             if (view == View::Play) {
                 for (const Reachable& c : controls)
                     EXPECT_FALSE(c.rect.Contains(whole.center()))
