@@ -41,7 +41,6 @@ bool IsControl(const engine::GameObject& o) {
     return (button && button->enabled()) || (toggle && toggle->enabled());
 }
 
-
 void FillImage(ImDrawList& list, const engine::Image& image, const engine::ScreenRect& r, ImU32 color) {
     const ImVec2 min{r.x, r.y}, max{r.x + r.width, r.y + r.height};
     if (image.type != engine::ImageType::Filled) {
@@ -69,7 +68,8 @@ void FillImage(ImDrawList& list, const engine::Image& image, const engine::Scree
 
 const engine::Text* CanvasPainter::OwnLabel(const engine::GameObject& control) {
     for (const auto& child : control.children())
-        if (const auto* text = child->GetComponent<engine::Text>(); child->activeSelf() && text && text->enabled())
+        if (const auto* text = child->GetComponent<engine::Text>();
+            child->activeSelf() && text && text->enabled())
             return text;
     return nullptr;
 }

@@ -11,7 +11,7 @@ struct ImFont;
 namespace engine {
 class GameObject;
 class Text;
-}
+}  // namespace engine
 
 namespace citydrive_window {
 

@@ -172,7 +172,8 @@ TEST_F(ShippedContentPlayed, AMissionButtonUnderTheLoadingDisplayCannotBePressed
 
     EXPECT_FALSE(engine::PressButton("MegaRampButton"));
     ASSERT_EQ(world_.log().errors().size(), errorsBefore + 1);
-    EXPECT_EQ(world_.log().errors().back(), "PressButton: \"MegaRampButton\" is covered by \"MenuLoadingPanel\"");
+    EXPECT_EQ(world_.log().errors().back(),
+              "PressButton: \"MegaRampButton\" is covered by \"MenuLoadingPanel\"");
     world_.RunFor(1);
     EXPECT_EQ(world_.CountOf(Kind::ShowAsked, AdFormat::Interstitial), asksBefore);
     EXPECT_EQ(world_.CountOf(Kind::LoadRequested, AdFormat::Interstitial), requestsBefore);

@@ -163,9 +163,9 @@ void ExpectClearOfBanners(const std::vector<LaidOutElement>& layout, const std::
         for (std::size_t k = 0; k < layout.size(); ++k) {
             const auto* text = layout[k].object->GetComponent<engine::Text>();
             if (!text || !IsSeen(layout[k]) || Hidden(layout, k)) continue;
-            EXPECT_FALSE(Overlap(layout[k].rect, place)) << "the label " << layout[k].object->name << " "
-                                                         << Describe(layout[k].rect) << " lies under the banner "
-                                                         << Describe(place);
+            EXPECT_FALSE(Overlap(layout[k].rect, place))
+                << "the label " << layout[k].object->name << " " << Describe(layout[k].rect)
+                << " lies under the banner " << Describe(place);
         }
     }
 }
@@ -317,8 +317,11 @@ TEST_F(ShippedLayout, ButtonsShowWhatTheirLabelsSay) {
             EXPECT_EQ(citydrive_window::CanvasPainter::CaptionOf(Named(button)), caption) << button;
     };
     LaunchToMenu();
-    expectCaptions({{"PlayButton", "Play"}, {"FreeCoinsButton", "Free Coins"}, {"LadderStep0", "Day 1\n50"},
-                    {"LadderStep3", "Day 4\n200"}, {"LadderStep6", "Day 7\n500"}});
+    expectCaptions({{"PlayButton", "Play"},
+                    {"FreeCoinsButton", "Free Coins"},
+                    {"LadderStep0", "Day 1\n50"},
+                    {"LadderStep3", "Day 4\n200"},
+                    {"LadderStep6", "Day 7\n500"}});
     Press("GarageButton");
     expectCaptions({{"GarageBackButton", "Back"}, {"NextCarButton", "Next"}});
     Press("GarageBackButton");
@@ -326,7 +329,8 @@ TEST_F(ShippedLayout, ButtonsShowWhatTheirLabelsSay) {
     expectCaptions({{"FootPauseButton", "Pause"}, {"EnterCarButton", "Get In"}});
     Press("FootPauseButton");
     world_.RunFor(4);  // the loading overlay goes
-    expectCaptions({{"ResumeButton", "Resume"}, {"PauseHomeButton", "Home"}, {"PauseRestartButton", "Restart"}});
+    expectCaptions(
+        {{"ResumeButton", "Resume"}, {"PauseHomeButton", "Home"}, {"PauseRestartButton", "Restart"}});
 }
 
 }  // namespace
