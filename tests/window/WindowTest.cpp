@@ -189,18 +189,21 @@ TEST_F(WindowRun, TheLoadingDisplaysShowTheirTextOnTheirPanels) {
         EXPECT_FALSE(Light(loading.At(100, 100))) << "the panel";
         EXPECT_GT(Count(loading, 550, 310, 730, 370, Light), 100) << "the percentage";
     }
+    // The car's label comes after a random wait; the countdown shows from the start.
     const Picture menu = Shot("menu-loading.png");
-    EXPECT_GT(Count(menu, 340, 446, 940, 494, Light), 100) << "the car's label";
     EXPECT_GT(Count(menu, 340, 561, 940, 609, Light), 50) << "the countdown";
 }
 
 // The splash from 4 s of loading shows the medium banner at the bottom left, 300 x 250 units at
-// the window's 1.75 pixels a unit.
+// the window's 1.75 pixels a unit. The window's game clock can fall behind the wall clock on a busy
+// machine, so frames are taken across the splash: each frame that shows it shows it there.
 TEST_F(WindowRun, TheMediumBannerShowsAtTheBottomLeft) {
-    const auto run = Play({"--fill-rate", "1", "--seconds", "10", "--click", "1.5:810,440", "--screenshot",
-                           "9:" + File("banner.png")});
+    const char* const times[] = {"6", "7.5", "9", "10.5"};
+    std::vector<std::string> args = {"--fill-rate", "1", "--seconds", "11", "--click", "1.5:810,440"};
+    for (const char* t : times)
+        args.insert(args.end(), {"--screenshot", std::string(t) + ":" + File(t + std::string(".png"))});
+    const auto run = Play(args);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const Picture splash = Shot("banner.png");
     constexpr int kRight = 525, kTop = kHeight - 437;
     const struct {
         int x, y;
@@ -213,8 +216,16 @@ TEST_F(WindowRun, TheMediumBannerShowsAtTheBottomLeft) {
         {kRight + 8, kTop + 60, false},
         {8, kTop - 8, false},
     };
-    for (const auto& p : points)
-        EXPECT_EQ(Near(splash.At(p.x, p.y), kBanner, 4), p.banner) << p.x << "," << p.y;
+    int shown = 0;
+    for (const char* t : times) {
+        const Picture splash = Shot(t + std::string(".png"));
+        if (!Near(splash.At(kRight / 2, kHeight - 8), kBanner, 4)) continue;
+        ++shown;
+        for (const auto& p : points)
+            EXPECT_EQ(Near(splash.At(p.x, p.y), kBanner, 4), p.banner)
+                << "at " << t << " s: " << p.x << "," << p.y;
+    }
+    EXPECT_GT(shown, 0) << "no frame of the splash shows the medium banner";
 }
 
 // Free Coins shows a rewarded video with its countdown; closed with its close control before the
