@@ -35,10 +35,10 @@ bool IsBelow(const engine::GameObject& o, const engine::GameObject& ancestor) {
     return false;
 }
 
-bool HasOwnLabel(const engine::GameObject& o) {
-    for (const auto& child : o.children())
-        if (child->activeSelf() && child->GetComponent<engine::Text>()) return true;
-    return false;
+bool IsControl(const engine::GameObject& o) {
+    const auto* button = o.GetComponent<engine::Button>();
+    const auto* toggle = o.GetComponent<engine::Toggle>();
+    return (button && button->enabled()) || (toggle && toggle->enabled());
 }
 
 void FillImage(ImDrawList& list, const engine::Image& image, const engine::ScreenRect& r, ImU32 color) {
@@ -65,6 +65,20 @@ void FillImage(ImDrawList& list, const engine::Image& image, const engine::Scree
 }
 
 }  // namespace
+
+const engine::Text* CanvasPainter::OwnLabel(const engine::GameObject& control) {
+    for (const auto& child : control.children())
+        if (const auto* text = child->GetComponent<engine::Text>();
+            child->activeSelf() && text && text->enabled())
+            return text;
+    return nullptr;
+}
+
+std::string CanvasPainter::CaptionOf(const engine::GameObject& control) {
+    if (const engine::Text* label = OwnLabel(control)) return label->text;
+    if (const auto* text = control.GetComponent<engine::Text>(); text && text->enabled()) return text->text;
+    return CaptionOf(control.name);
+}
 
 std::string CanvasPainter::CaptionOf(const std::string& objectName) {
     std::string name = objectName;
@@ -129,23 +143,33 @@ void CanvasPainter::Paint(ImDrawList& list, const std::vector<engine::LaidOutEle
                                        {min.x + box * 0.8f, min.y + box * 0.8f},
                                        ToImGui({0.3f, 0.9f, 0.4f, 1}, e.alpha), 2);
             }
-            if (!HasOwnLabel(o) && !text)
+            if (!OwnLabel(o) && !text)
                 captions_.push_back({&o, r, usable ? e.alpha : e.alpha * 0.6f, e.scale});
         } else if (image && image->enabled()) {
             FillImage(list, *image, r, ToImGui(image->color, e.alpha));
         }
 
         if (text && text->enabled() && !text->text.empty()) {
-            const float size = std::max(4.0f, text->fontSize * e.scale);
-            const float wrap = std::max(r.width, size);
+            float size = std::max(4.0f, text->fontSize * e.scale);
+            float wrap = std::max(r.width, size);
+            // A control's caption keeps to its lines and shrinks to fit the control rather than
+            // spill over its neighbours.
+            float alpha = e.alpha;
+            if (o.parent() && IsControl(*o.parent())) {
+                if (!o.parent()->GetComponent<engine::Selectable>()->IsInteractable()) alpha *= 0.6f;
+                wrap = 0;
+                const ImVec2 natural = font_->CalcTextSizeA(size, 1e9f, 0, text->text.c_str());
+                const float fit = std::min({1.0f, r.width * 0.9f / std::max(natural.x, 1.0f),
+                                            r.height * 0.9f / std::max(natural.y, 1.0f)});
+                size *= fit;
+            }
             const ImVec2 extent = font_->CalcTextSizeA(size, 1e9f, wrap, text->text.c_str());
             const ImVec2 at{r.x + std::max(0.0f, (r.width - extent.x) * 0.5f),
                             r.y + (r.height - extent.y) * 0.5f};
             // A dark edge keeps light labels readable over the bright world.
             list.AddText(font_, size, {at.x + 1.5f * e.scale, at.y + 1.5f * e.scale},
-                         ToImGui({0, 0, 0, text->color.a * 0.6f}, e.alpha), text->text.c_str(), nullptr,
-                         wrap);
-            list.AddText(font_, size, at, ToImGui(text->color, e.alpha), text->text.c_str(), nullptr, wrap);
+                         ToImGui({0, 0, 0, text->color.a * 0.6f}, alpha), text->text.c_str(), nullptr, wrap);
+            list.AddText(font_, size, at, ToImGui(text->color, alpha), text->text.c_str(), nullptr, wrap);
         }
     }
     while (!captions_.empty()) PaintCaption(list);

@@ -10,7 +10,8 @@ struct ImFont;
 
 namespace engine {
 class GameObject;
-}
+class Text;
+}  // namespace engine
 
 namespace citydrive_window {
 
@@ -24,8 +25,13 @@ public:
     void Paint(ImDrawList& list, const std::vector<engine::LaidOutElement>& layout,
                const engine::GameObject* hovered, const engine::GameObject* pressed);
 
-    // What a control without a label of its own shows: its name without "Button", in words.
+    // What a control shows: the text of its own label (an active child with a Text, as content
+    // gives its buttons), else its own text, else a caption made of its name.
+    static std::string CaptionOf(const engine::GameObject& control);
+    // The caption made of a name: without "Button", in words.
     static std::string CaptionOf(const std::string& objectName);
+    // The first active child label of a control, drawn as its caption; null when it has none.
+    static const engine::Text* OwnLabel(const engine::GameObject& control);
 
 private:
     struct Caption {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -149,6 +151,12 @@ std::vector<LaidOutElement> LayOutInterface(int screenWidth, int screenHeight) {
 }
 
 GameObject* ControlAt(const std::vector<LaidOutElement>& layout, Vector2 point) {
+    const Engine* engine = Engine::CurrentOrNull();
+    const Platform* platform = Platform::TryCurrent();
+    if (engine && platform)
+        if (const auto* covers = engine->FindSystem<ScreenCovers>();
+            covers && !covers->ShowingAt(point, platform->screen.width, platform->screen.height).empty())
+            return nullptr;
     for (auto it = layout.rbegin(); it != layout.rend(); ++it) {
         if (!it->blocksClicks || !it->rect.Contains(point)) continue;
         if (IsControl(*it->object)) return it->object;
@@ -170,6 +178,9 @@ std::string CoveringName(const GameObject& control, int screenWidth, int screenH
                              [&](const LaidOutElement& e) { return e.object == &control; });
     if (self == layout.end()) return {};
     const Vector2 center = self->rect.center();
+    if (const std::string_view cover = ScreenCovers::Current().ShowingAt(center, screenWidth, screenHeight);
+        !cover.empty())
+        return std::string(cover);
     for (auto it = self + 1; it != layout.end(); ++it) {
         if (IsWithin(*it->object, control)) continue;
         if (CatchesClicks(*it) && it->rect.Contains(center)) return it->object->name;

@@ -38,11 +38,13 @@ struct LaidOutElement {
 std::vector<LaidOutElement> LayOutInterface(int screenWidth, int screenHeight);
 
 // The control a click at `point` reaches: the last-drawn active control whose rectangle holds the
-// point, unless an image that catches clicks is drawn over it there. Null when there is none.
+// point, unless an image that catches clicks is drawn over it there or something outside the
+// scenes covers the point on the platform's screen (ScreenCovers). Null when there is none.
 GameObject* ControlAt(const std::vector<LaidOutElement>& layout, Vector2 point);
 
 // Whether a press of `control` would be caught first by something drawn over its centre: an image
-// that catches clicks or a full-screen overlay (ScreenCovers). Returns the name of what covers it,
+// that catches clicks or an overlay from outside the scenes (ScreenCovers: a full-screen ad, a
+// banner). Returns the name of what covers it,
 // or "" when nothing does.
 std::string CoveringName(const GameObject& control, int screenWidth, int screenHeight);
 

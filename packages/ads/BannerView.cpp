@@ -1,5 +1,6 @@
 #include "packages/ads/BannerView.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "packages/ads/SimulatedAdNetwork.h"
@@ -9,6 +10,19 @@ namespace packages::ads {
 BannerView::BannerView(SimulatedAdNetwork& network, std::string adUnitId, AdSize size,
                        BannerPosition position)
     : network_(network), adUnitId_(std::move(adUnitId)), size_(size), position_(position) {}
+
+engine::ScreenRect BannerView::PlaceOn(int screenWidth, int screenHeight, float density) const {
+    const AdSize size =
+        size_.ResolvedFor(static_cast<int>(screenWidth / density), static_cast<int>(screenHeight / density));
+    const float width = std::min(static_cast<float>(screenWidth), size.width * density);
+    const float height = std::min(static_cast<float>(screenHeight), size.height * density);
+    const bool left = position_ == BannerPosition::TopLeft || position_ == BannerPosition::BottomLeft;
+    const bool right = position_ == BannerPosition::TopRight || position_ == BannerPosition::BottomRight;
+    const bool bottom = position_ == BannerPosition::Bottom || position_ == BannerPosition::BottomLeft ||
+                        position_ == BannerPosition::BottomRight;
+    const float x = left ? 0 : right ? screenWidth - width : (screenWidth - width) * 0.5f;
+    return {x, bottom ? screenHeight - height : 0, width, height};
+}
 
 void BannerView::LoadAd(const AdRequest& /*request*/) {
     if (destroyed_) return;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/ui/InterfaceLayout.h"
 #include "packages/ads/AdError.h"
 #include "packages/ads/AdEvent.h"
 #include "packages/ads/AdRequest.h"
@@ -37,6 +38,9 @@ public:
     // Seen by the player: loaded, visible and not destroyed.
     bool IsOnScreen() const { return isVisible() && isLoaded(); }
     std::optional<ResponseInfo> GetResponseInfo() const { return response_; }
+    // Where it shows on a screen of that size in pixels, at `density` pixels per unit: its size at
+    // its position, no larger than the screen.
+    engine::ScreenRect PlaceOn(int screenWidth, int screenHeight, float density) const;
 
     AdEvent<> onBannerAdLoaded;
     AdEvent<const AdError&> onBannerAdLoadFailed;

@@ -5,8 +5,21 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/ScreenCovers.h"
 
 namespace packages::ads {
+
+MobileAds::MobileAds(SimulatedAdNetwork& network) : network_(network) {
+    // The engine's own SDK is asked, not this object, which a test may own and free first.
+    if (engine::Engine* engine = engine::Engine::CurrentOrNull())
+        engine->GetOrCreateSystem<engine::ScreenCovers>().AddArea("banner", [engine](int width, int height) {
+            std::vector<engine::ScreenRect> areas;
+            if (const auto* sdk = engine->FindSystem<MobileAds>())
+                for (const auto& banner : sdk->BannersOnScreen())
+                    areas.push_back(banner->PlaceOn(width, height, sdk->screenDensity));
+            return areas;
+        });
+}
 
 MobileAds& MobileAds::Current() {
     return engine::Engine::Current().GetOrCreateSystem<MobileAds>(SimulatedAdNetwork::Current());

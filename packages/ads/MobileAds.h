@@ -39,7 +39,8 @@ public:
     using InitCompletion = std::function<void(const InitializationStatus&)>;
     using AppOpenCompletion = std::function<void(std::shared_ptr<AppOpenAd>, const std::optional<AdError>&)>;
 
-    explicit MobileAds(SimulatedAdNetwork& network) : network_(network) {}
+    // Its banners on screen cover the game where they show (ScreenCovers).
+    explicit MobileAds(SimulatedAdNetwork& network);
 
     // The running engine's SDK, made on first use, backed by the engine's simulated network.
     static MobileAds& Current();

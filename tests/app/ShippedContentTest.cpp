@@ -29,8 +29,10 @@
 #include "game/gameplay/MissionCheckpoint.h"
 #include "game/gameplay/MissionManager.h"
 #include "game/vehicle/HandleTyreGrip.h"
+#include "packages/ads/AdNetworkEvent.h"
 #include "packages/racing/RaceManager.h"
 #include "packages/vehicle/VehicleController.h"
+#include "tests/app/ShippedPlay.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
 
@@ -145,20 +147,40 @@ TEST_F(ShippedContent, TheGarageRanksTheCarsAsTheyDrive) {
     }
 }
 
+// The shipped content played from the splash with the simulated ad services.
+class ShippedContentPlayed : public app_tests::ShippedPlay {};
+
 // The menu's loading display covers the levels panel: a mission button pressed again while the
-// city loads does nothing but say so, instead of loading once more.
-TEST_F(ShippedContent, AMissionButtonUnderTheLoadingDisplayCannotBePressed) {
-    Load(1);
-    for (const char* button : {"PlayButton", "MissionsButton", "MegaRampButton"}) {
-        EXPECT_TRUE(engine::PressButton(button)) << button;
-        world_.RunFor(1.5);
-    }
-    ASSERT_NE(engine::GameObject::Find("MenuLoadingPanel"), nullptr) << "the loading display is up";
-    const std::size_t errorsBefore = log_.errors().size();
-    ASSERT_NE(engine::GameObject::Find("MegaRampButton"), nullptr) << "the levels panel stays under it";
+// city loads does nothing but say so: the city loads once, and no second interstitial is asked for.
+TEST_F(ShippedContentPlayed, AMissionButtonUnderTheLoadingDisplayCannotBePressed) {
+    using packages::ads::AdFormat;
+    using Kind = packages::ads::AdNetworkEvent::Kind;
+    LaunchToMenu();
+    Press("PlayButton");
+    Press("MissionsButton");
+    Press("MegaRampButton");
+    // The player closes the press's interstitial; the manager asks for the next one meanwhile.
+    RunUntil([&] { return world_.network().IsShowingFullScreenAd(); }, 1);
+    if (world_.network().IsShowingFullScreenAd()) world_.network().CloseNow();
+    world_.RunFor(2);
+    ASSERT_TRUE(Shown("MenuLoadingPanel")) << "the loading display is up";
+    ASSERT_TRUE(Shown("MegaRampButton")) << "the levels panel stays under it";
+    const std::uint64_t loadsBefore = world_.engine().scenes().loadCount();
+    const int asksBefore = world_.CountOf(Kind::ShowAsked, AdFormat::Interstitial);
+    const int requestsBefore = world_.CountOf(Kind::LoadRequested, AdFormat::Interstitial);
+    const std::size_t errorsBefore = world_.log().errors().size();
+
     EXPECT_FALSE(engine::PressButton("MegaRampButton"));
-    ASSERT_EQ(log_.errors().size(), errorsBefore + 1);
-    EXPECT_EQ(log_.errors().back(), "PressButton: \"MegaRampButton\" is covered by \"MenuLoadingPanel\"");
+    ASSERT_EQ(world_.log().errors().size(), errorsBefore + 1);
+    EXPECT_EQ(world_.log().errors().back(),
+              "PressButton: \"MegaRampButton\" is covered by \"MenuLoadingPanel\"");
+    world_.RunFor(1);
+    EXPECT_EQ(world_.CountOf(Kind::ShowAsked, AdFormat::Interstitial), asksBefore);
+    EXPECT_EQ(world_.CountOf(Kind::LoadRequested, AdFormat::Interstitial), requestsBefore);
+
+    ASSERT_TRUE(RunUntilScene(2, 10));
+    world_.RunFor(12);  // long enough for a second load to have come in too
+    EXPECT_EQ(world_.engine().scenes().loadCount(), loadsBefore + 1) << "the city loaded once";
 }
 
 // Every kind is offered and has its levels and its start point; the traffic is out on the streets.

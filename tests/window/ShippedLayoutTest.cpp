@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -11,7 +12,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/gameplay/GameManager.h"
+#include "packages/ads/BannerView.h"
+#include "packages/ads/MobileAds.h"
 #include "tests/app/ShippedPlay.h"
+#include "window/CanvasPainter.h"
 #include "window/TouchControls.h"
 
 namespace {
@@ -143,6 +147,29 @@ void ExpectNoBareSquares(const std::vector<LaidOutElement>& layout) {
     }
 }
 
+// A banner is the ad SDK's own view over the game: a control under it cannot be pressed, and a
+// label under it cannot be read.
+void ExpectClearOfBanners(const std::vector<LaidOutElement>& layout, const std::vector<Reachable>& controls,
+                          const ScreenSize& screen) {
+    const auto* sdk = engine::Engine::Current().FindSystem<packages::ads::MobileAds>();
+    if (!sdk) return;
+    // The window keeps a banner's size in units with the screen's short side, as on a phone.
+    const float density = 2.625f * static_cast<float>(std::min(screen.width, screen.height)) / 1080;
+    for (const auto& banner : sdk->BannersOnScreen()) {
+        const ScreenRect place = banner->PlaceOn(screen.width, screen.height, density);
+        for (const Reachable& c : controls)
+            EXPECT_FALSE(Overlap(c.rect, place))
+                << c.name << " " << Describe(c.rect) << " lies under the banner " << Describe(place);
+        for (std::size_t k = 0; k < layout.size(); ++k) {
+            const auto* text = layout[k].object->GetComponent<engine::Text>();
+            if (!text || !IsSeen(layout[k]) || Hidden(layout, k)) continue;
+            EXPECT_FALSE(Overlap(layout[k].rect, place))
+                << "the label " << layout[k].object->name << " " << Describe(layout[k].rect)
+                << " lies under the banner " << Describe(place);
+        }
+    }
+}
+
 // What the player looks at while playing: the middle of the screen, where no control may sit.
 enum class View { Panels, Play };
 
@@ -166,6 +193,7 @@ protected:
             const ScreenRect whole{0, 0, static_cast<float>(size.width), static_cast<float>(size.height)};
             ExpectControlsApart(layout, controls, whole);
             ExpectNoBareSquares(layout);
+            ExpectClearOfBanners(layout, controls, size);
             if (view == View::Play) {
                 for (const Reachable& c : controls)
                     EXPECT_FALSE(c.rect.Contains(whole.center()))
@@ -280,6 +308,29 @@ TEST_F(ShippedLayout, TheMissionOffer) {
     EnterCityFreeRoam();
     ASSERT_TRUE(RunUntil([&] { return Shown("AutoMissionPanel"); }, 82));
     ExpectClear("the mission offer", {"AcceptOfferButton", "DeclineOfferButton"});
+}
+
+// A button shows its own label's text; the reward ladder's steps their day and reward.
+TEST_F(ShippedLayout, ButtonsShowWhatTheirLabelsSay) {
+    const auto expectCaptions = [](std::initializer_list<std::pair<const char*, const char*>> cases) {
+        for (auto [button, caption] : cases)
+            EXPECT_EQ(citydrive_window::CanvasPainter::CaptionOf(Named(button)), caption) << button;
+    };
+    LaunchToMenu();
+    expectCaptions({{"PlayButton", "Play"},
+                    {"FreeCoinsButton", "Free Coins"},
+                    {"LadderStep0", "Day 1\n50"},
+                    {"LadderStep3", "Day 4\n200"},
+                    {"LadderStep6", "Day 7\n500"}});
+    Press("GarageButton");
+    expectCaptions({{"GarageBackButton", "Back"}, {"NextCarButton", "Next"}});
+    Press("GarageBackButton");
+    EnterCityFreeRoam();
+    expectCaptions({{"FootPauseButton", "Pause"}, {"EnterCarButton", "Get In"}});
+    Press("FootPauseButton");
+    world_.RunFor(4);  // the loading overlay goes
+    expectCaptions(
+        {{"ResumeButton", "Resume"}, {"PauseHomeButton", "Home"}, {"PauseRestartButton", "Restart"}});
 }
 
 }  // namespace

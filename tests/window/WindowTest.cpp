@@ -170,6 +170,65 @@ TEST_F(WindowRun, TheCityInFreeRoamAndThePausePanel) {
         << "the resume button";
 }
 
+// The menu's loading display and the city's loading overlay at a pause: dark panels with their
+// progress and labels in light text, not white pictures under white text.
+TEST_F(WindowRun, TheLoadingDisplaysShowTheirTextOnTheirPanels) {
+    const std::string script =
+        Script("loading.jsonl",
+               "{\"t\": 1.5, \"action\": \"press\", \"object\": \"AcceptButton\"}\n"
+               "{\"t\": 15, \"action\": \"press\", \"object\": \"PlayButton\"}\n"
+               "{\"t\": 16.5, \"action\": \"press\", \"object\": \"FreeRoamButton\"}\n"
+               "{\"t\": 34, \"action\": \"press\", \"object\": \"FootPauseButton\"}\n");
+    const auto run =
+        Play({"--script", script, "--fill-rate", "0", "--seconds", "36", "--screenshot",
+              "24.5:" + File("menu-loading.png"), "--screenshot", "35:" + File("pause-loading.png")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* name : {"menu-loading.png", "pause-loading.png"}) {
+        SCOPED_TRACE(name);
+        const Picture loading = Shot(name);
+        EXPECT_LT(Count(loading, 0, 0, kWidth, kHeight, Light), kWidth * kHeight / 50) << "a white screen";
+        EXPECT_FALSE(Light(loading.At(100, 100))) << "the panel";
+        EXPECT_GT(Count(loading, 550, 310, 730, 370, Light), 100) << "the percentage";
+    }
+    // The car's label comes after a random wait; the countdown shows from the start.
+    const Picture menu = Shot("menu-loading.png");
+    EXPECT_GT(Count(menu, 340, 561, 940, 609, Light), 50) << "the countdown";
+}
+
+// The splash from 4 s of loading shows the medium banner at the bottom left, 300 x 250 units at
+// the window's 1.75 pixels a unit. The window's game clock can fall behind the wall clock on a busy
+// machine, so frames are taken across the splash: each frame that shows it shows it there.
+TEST_F(WindowRun, TheMediumBannerShowsAtTheBottomLeft) {
+    const char* const times[] = {"6", "7.5", "9", "10.5"};
+    std::vector<std::string> args = {"--fill-rate", "1", "--seconds", "11", "--click", "1.5:810,440"};
+    for (const char* t : times)
+        args.insert(args.end(), {"--screenshot", std::string(t) + ":" + File(t + std::string(".png"))});
+    const auto run = Play(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    constexpr int kRight = 525, kTop = kHeight - 437;
+    const struct {
+        int x, y;
+        bool banner;
+    } points[] = {
+        {8, kTop + 8, true},
+        {kRight - 8, kTop + 8, true},
+        {8, kHeight - 8, true},
+        {kRight - 8, kHeight - 8, true},
+        {kRight + 8, kTop + 60, false},
+        {8, kTop - 8, false},
+    };
+    int shown = 0;
+    for (const char* t : times) {
+        const Picture splash = Shot(t + std::string(".png"));
+        if (!Near(splash.At(kRight / 2, kHeight - 8), kBanner, 4)) continue;
+        ++shown;
+        for (const auto& p : points)
+            EXPECT_EQ(Near(splash.At(p.x, p.y), kBanner, 4), p.banner)
+                << "at " << t << " s: " << p.x << "," << p.y;
+    }
+    EXPECT_GT(shown, 0) << "no frame of the splash shows the medium banner";
+}
+
 // Free Coins shows a rewarded video with its countdown; closed with its close control before the
 // end it pays nothing, watched to the end it pays the menu's 100 coins: the network decides.
 TEST_F(WindowRun, ARewardedVideoPaysOnlyWhenWatchedToItsEnd) {

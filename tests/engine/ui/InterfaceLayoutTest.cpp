@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Controls.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -159,6 +160,32 @@ TEST_F(CoveredControls, AFullScreenOverlayCoversEveryControl) {
               std::vector<std::string>{"PressButton: \"MissionButton\" is covered by \"full-screen ad\""});
     adShowing = false;
     EXPECT_TRUE(engine::PressButton("MissionButton"));
+    EXPECT_EQ(presses, 1);
+}
+
+// A banner covers only where it shows: a press or a click there stops at it, beside it goes through.
+TEST_F(CoveredControls, ABannerCoversTheControlsUnderIt) {
+    const engine::Screen& screen = engine::Platform::Current().screen;
+    const Vector2 centre{screen.width * 0.5f, screen.height * 0.5f};
+    engine::ScreenRect shown;
+    engine::ScreenCovers::Current().AddArea("banner", [&](int, int) { return std::vector{shown}; });
+    const struct {
+        const char* what;
+        engine::ScreenRect banner;
+        bool pressed;
+    } cases[] = {
+        {"over the button", {centre.x - 150, centre.y - 50, 300, 100}, false},
+        {"beside it", {0, 0, 300, 100}, true},
+    };
+    for (const auto& c : cases) {
+        shown = c.banner;
+        const auto layout = engine::LayOutInterface(screen.width, screen.height);
+        EXPECT_EQ(engine::ControlAt(layout, centre) != nullptr, c.pressed) << c.what;
+        engine::LogCapture log;
+        EXPECT_EQ(engine::PressButton("MissionButton"), c.pressed) << c.what;
+        const std::vector<std::string> covered{"PressButton: \"MissionButton\" is covered by \"banner\""};
+        EXPECT_EQ(log.errors(), c.pressed ? std::vector<std::string>{} : covered) << c.what;
+    }
     EXPECT_EQ(presses, 1);
 }
 
