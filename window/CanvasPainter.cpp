@@ -29,18 +29,6 @@ engine::Color Tinted(engine::Color c, float by) {
     return {c.r * by, c.g * by, c.b * by, c.a};
 }
 
-bool IsBelow(const engine::GameObject& o, const engine::GameObject& ancestor) {
-    for (const engine::GameObject* p = o.parent(); p; p = p->parent())
-        if (p == &ancestor) return true;
-    return false;
-}
-
-bool IsControl(const engine::GameObject& o) {
-    const auto* button = o.GetComponent<engine::Button>();
-    const auto* toggle = o.GetComponent<engine::Toggle>();
-    return (button && button->enabled()) || (toggle && toggle->enabled());
-}
-
 void FillImage(ImDrawList& list, const engine::Image& image, const engine::ScreenRect& r, ImU32 color) {
     const ImVec2 min{r.x, r.y}, max{r.x + r.width, r.y + r.height};
     if (image.type != engine::ImageType::Filled) {
@@ -107,7 +95,9 @@ void CanvasPainter::Paint(ImDrawList& list, const std::vector<engine::LaidOutEle
     for (const engine::LaidOutElement& e : layout) {
         const engine::GameObject& o = *e.object;
         // A control's caption goes over its own pictures but under whatever follows them.
-        while (!captions_.empty() && !IsBelow(o, *captions_.back().control)) PaintCaption(list);
+        while (!captions_.empty() &&
+               !(o.parent() && engine::IsWithin(*o.parent(), *captions_.back().control)))
+            PaintCaption(list);
         const engine::ScreenRect& r = e.rect;
         if (e.alpha <= 0.003f) continue;
         const auto* image = o.GetComponent<engine::Image>();
@@ -155,7 +145,7 @@ void CanvasPainter::Paint(ImDrawList& list, const std::vector<engine::LaidOutEle
             // A control's caption keeps to its lines and shrinks to fit the control rather than
             // spill over its neighbours.
             float alpha = e.alpha;
-            if (o.parent() && IsControl(*o.parent())) {
+            if (o.parent() && engine::IsControl(*o.parent())) {
                 if (!o.parent()->GetComponent<engine::Selectable>()->IsInteractable()) alpha *= 0.6f;
                 wrap = 0;
                 const ImVec2 natural = font_->CalcTextSizeA(size, 1e9f, 0, text->text.c_str());

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "engine/core/GameObject.h"
-#include "engine/ui/Image.h"
 #include "packages/vehicle/VehicleControlsOverlay.h"
 
 namespace citydrive_window {
@@ -18,17 +17,6 @@ constexpr const char* kSetters[] = {"VehicleControlsOverlay.SetSteerLeft",
                                     "VehicleControlsOverlay.SetSteerRight", "VehicleControlsOverlay.SetBrake",
                                     "VehicleControlsOverlay.SetGas", "VehicleControlsOverlay.SetHandbrake"};
 
-bool IsWithin(const engine::GameObject& o, const engine::GameObject& ancestor) {
-    for (const engine::GameObject* p = &o; p; p = p->parent())
-        if (p == &ancestor) return true;
-    return false;
-}
-
-bool CatchesClicks(const engine::LaidOutElement& e) {
-    const auto* image = e.object->GetComponent<engine::Image>();
-    return e.blocksClicks && image && image->enabled() && image->raycastTarget;
-}
-
 // Where the layout puts `button`, unless something drawn after it catches clicks over its centre.
 std::optional<engine::ScreenRect> PlaceOf(const std::vector<engine::LaidOutElement>& layout,
                                           const engine::GameObject* button) {
@@ -38,7 +26,8 @@ std::optional<engine::ScreenRect> PlaceOf(const std::vector<engine::LaidOutEleme
     if (self == layout.end()) return std::nullopt;
     const engine::Vector2 center = self->rect.center();
     for (auto it = self + 1; it != layout.end(); ++it)
-        if (!IsWithin(*it->object, *button) && CatchesClicks(*it) && it->rect.Contains(center))
+        if (!engine::IsWithin(*it->object, *button) && engine::CatchesClicks(*it) &&
+            it->rect.Contains(center))
             return std::nullopt;
     return self->rect;
 }

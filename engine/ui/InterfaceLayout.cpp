@@ -104,6 +104,8 @@ private:
     float scale_ = 1;
 };
 
+}  // namespace
+
 bool IsControl(const GameObject& o) {
     const auto* button = o.GetComponent<Button>();
     const auto* toggle = o.GetComponent<Toggle>();
@@ -120,8 +122,6 @@ bool IsWithin(const GameObject& o, const GameObject& ancestor) {
         if (p == &ancestor) return true;
     return false;
 }
-
-}  // namespace
 
 std::vector<LaidOutElement> LayOutInterface(int screenWidth, int screenHeight) {
     struct Root {

@@ -37,6 +37,13 @@ struct LaidOutElement {
 // row of a centred column so that content without a layout still shows every control.
 std::vector<LaidOutElement> LayOutInterface(int screenWidth, int screenHeight);
 
+// An enabled Button or Toggle: what a click can press.
+bool IsControl(const GameObject& o);
+// A laid-out image that takes the clicks over it (a panel that covers what is drawn before it).
+bool CatchesClicks(const LaidOutElement& e);
+// Whether o is ancestor or lies below it.
+bool IsWithin(const GameObject& o, const GameObject& ancestor);
+
 // The control a click at `point` reaches: the last-drawn active control whose rectangle holds the
 // point, unless an image that catches clicks is drawn over it there or something outside the
 // scenes covers the point on the platform's screen (ScreenCovers). Null when there is none.

@@ -48,23 +48,6 @@ bool Holds(const ScreenRect& outer, const ScreenRect& inner) {
            inner.y + inner.height <= outer.y + outer.height + kTouch;
 }
 
-bool IsWithin(const engine::GameObject& o, const engine::GameObject& ancestor) {
-    for (const engine::GameObject* p = &o; p; p = p->parent())
-        if (p == &ancestor) return true;
-    return false;
-}
-
-bool IsControl(const engine::GameObject& o) {
-    const auto* button = o.GetComponent<engine::Button>();
-    const auto* toggle = o.GetComponent<engine::Toggle>();
-    return (button && button->enabled()) || (toggle && toggle->enabled());
-}
-
-bool CatchesClicks(const LaidOutElement& e) {
-    const auto* image = e.object->GetComponent<engine::Image>();
-    return e.blocksClicks && image && image->enabled() && image->raycastTarget;
-}
-
 // What a player sees of an element that is no control: a picture or a label.
 bool IsSeen(const LaidOutElement& e) {
     if (e.alpha <= 0) return false;
@@ -77,7 +60,7 @@ bool IsSeen(const LaidOutElement& e) {
 // Whether something drawn after layout[i] that catches clicks (a panel) hides all of it.
 bool Hidden(const std::vector<LaidOutElement>& layout, std::size_t i) {
     for (std::size_t j = i + 1; j < layout.size(); ++j)
-        if (!IsWithin(*layout[j].object, *layout[i].object) && CatchesClicks(layout[j]) &&
+        if (!engine::IsWithin(*layout[j].object, *layout[i].object) && engine::CatchesClicks(layout[j]) &&
             Holds(layout[j].rect, layout[i].rect))
             return true;
     return false;
@@ -96,7 +79,7 @@ std::vector<Reachable> ReachableControls(const std::vector<LaidOutElement>& layo
     std::vector<Reachable> out;
     for (std::size_t i = 0; i < layout.size(); ++i) {
         const LaidOutElement& control = layout[i];
-        if (control.blocksClicks && IsControl(*control.object) && !Hidden(layout, i))
+        if (control.blocksClicks && engine::IsControl(*control.object) && !Hidden(layout, i))
             out.push_back({control.object->name, control.rect, control.object});
     }
     TouchControls touch{nullptr};
@@ -127,8 +110,9 @@ void ExpectControlsApart(const std::vector<LaidOutElement>& layout, const std::v
         for (std::size_t k = 0; k < layout.size(); ++k) {
             const LaidOutElement& e = layout[k];
             // Its own parts, the panels it sits on and what a panel hides are no fault.
-            if (IsControl(*e.object) || IsWithin(*e.object, *a.object) || IsWithin(*a.object, *e.object) ||
-                !IsSeen(e) || Holds(e.rect, a.rect) || Hidden(layout, k))
+            if (engine::IsControl(*e.object) || engine::IsWithin(*e.object, *a.object) ||
+                engine::IsWithin(*a.object, *e.object) || !IsSeen(e) || Holds(e.rect, a.rect) ||
+                Hidden(layout, k))
                 continue;
             EXPECT_FALSE(Overlap(a.rect, e.rect)) << a.name << " " << Describe(a.rect) << " is drawn over "
                                                   << e.object->name << " " << Describe(e.rect);
@@ -141,7 +125,7 @@ void ExpectNoBareSquares(const std::vector<LaidOutElement>& layout) {
     for (std::size_t k = 0; k < layout.size(); ++k) {
         const LaidOutElement& e = layout[k];
         const auto* image = e.object->GetComponent<engine::Image>();
-        if (!image || !IsSeen(e) || Hidden(layout, k) || IsControl(*e.object)) continue;
+        if (!image || !IsSeen(e) || Hidden(layout, k) || engine::IsControl(*e.object)) continue;
         EXPECT_FALSE(image->type == engine::ImageType::Simple && image->color == engine::Color::white())
             << e.object->name << " draws as a plain white square";
     }

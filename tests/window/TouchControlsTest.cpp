@@ -11,9 +11,7 @@
 #include "engine/scene/ContentLoader.h"
 #include "engine/scene/Controls.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/InterfaceLayout.h"
-#include "engine/ui/Toggle.h"
 #include "packages/vehicle/PlayerInput.h"
 #include "tests/support/AdTestWorld.h"
 #include "window/TouchControls.h"
@@ -29,12 +27,6 @@ constexpr const char* kPadNames[] = {"steer left", "steer right", "brake", "gas"
 
 bool Overlap(const ScreenRect& a, const ScreenRect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
-bool IsControl(const engine::GameObject& o) {
-    const auto* button = o.GetComponent<engine::Button>();
-    const auto* toggle = o.GetComponent<engine::Toggle>();
-    return (button && button->enabled()) || (toggle && toggle->enabled());
 }
 
 // The shipped city in free roam with the player in the car, its loading overlay gone.
@@ -86,7 +78,7 @@ TEST_F(ShippedTouchControls, NoPadCoversAnotherControlOnAnyScreen) {
                 }
             }
             for (const engine::LaidOutElement& e : layout) {
-                if (!IsControl(*e.object)) continue;
+                if (!engine::IsControl(*e.object)) continue;
                 checked.insert(e.object->name);
                 EXPECT_FALSE(Overlap(r, e.rect)) << name << " covers " << e.object->name;
             }
