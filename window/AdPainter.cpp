@@ -15,35 +15,6 @@ namespace citydrive_window {
 namespace {
 
 using packages::ads::AdFormat;
-using packages::ads::BannerPosition;
-
-engine::ScreenRect BannerRect(const packages::ads::BannerView& banner, float density, int width, int height) {
-    const packages::ads::AdSize size =
-        banner.size().ResolvedFor(static_cast<int>(width / density), static_cast<int>(height / density));
-    const float w = std::min(static_cast<float>(width), size.width * density);
-    const float h = std::min(static_cast<float>(height), size.height * density);
-    float x = (width - w) * 0.5f, y = 0;
-    switch (banner.position()) {
-        case BannerPosition::Top:
-            break;
-        case BannerPosition::Bottom:
-            y = height - h;
-            break;
-        case BannerPosition::TopLeft:
-            x = 0;
-            break;
-        case BannerPosition::TopRight:
-            x = width - w;
-            break;
-        case BannerPosition::BottomLeft:
-            x = 0, y = height - h;
-            break;
-        case BannerPosition::BottomRight:
-            x = width - w, y = height - h;
-            break;
-    }
-    return {x, y, w, h};
-}
 
 const char* FormatTitle(AdFormat format) {
     switch (format) {
@@ -87,7 +58,7 @@ std::optional<engine::ScreenRect> AdPainter::Paint(ImDrawList& list, int width, 
     auto* sdk = engine ? engine->FindSystem<packages::ads::MobileAds>() : nullptr;
     if (sdk) {
         for (const auto& banner : sdk->BannersOnScreen()) {
-            const engine::ScreenRect r = BannerRect(*banner, sdk->screenDensity, width, height);
+            const engine::ScreenRect r = banner->PlaceOn(width, height, sdk->screenDensity);
             list.AddRectFilled({r.x, r.y}, {r.x + r.width, r.y + r.height}, IM_COL32(250, 250, 250, 255));
             list.AddRect({r.x, r.y}, {r.x + r.width, r.y + r.height}, IM_COL32(60, 120, 220, 255), 0, 0, 3);
             line_ = "Ad  ";
