@@ -2,6 +2,10 @@
 
 add_library(citydrive_options INTERFACE)
 target_compile_options(citydrive_options INTERFACE -Wall -Wextra -Wpedantic)
+# Debug sections compressed in objects and programs: a sanitizer build is a third of the size on
+# disk, and gdb and the sanitizers' stack traces read them as they are.
+target_compile_options(citydrive_options INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
+target_link_options(citydrive_options INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
 if(CITYDRIVE_SANITIZE)
   target_compile_options(citydrive_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                      -fno-sanitize-recover=undefined)
