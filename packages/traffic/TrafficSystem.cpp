@@ -138,9 +138,11 @@ void TrafficSystem::OrderCars() {
             changed = true;
             continue;
         }
-        const bool moves = car->isActiveAndEnabled();
-        allMove = allMove && moves;
-        byLane_.push_back({car, lane, car->lane_.key(), car->distance_, moves});
+        if (!car->isActiveAndEnabled()) {
+            allMove = false;
+            continue;
+        }
+        byLane_.push_back({car, lane, car->lane_.key(), car->distance_});
     }
     if (changed) std::erase_if(cars_, [](const engine::Ref<TrafficCar>& c) { return !c || !c->lane_; });
 
@@ -158,11 +160,17 @@ void TrafficSystem::OrderCars() {
         for (; j > 0 && before(slot, byLane_[j - 1]); --j) byLane_[j] = byLane_[j - 1];
         byLane_[j] = slot;
     }
-    if (changed) {
-        order_.resize(byLane_.size());
-        for (std::size_t i = 0; i < byLane_.size(); ++i) order_[i] = byLane_[i].car;
+    if (!changed) return;
+    // The moving cars in their new order, then those standing still in theirs.
+    reordered_.clear();
+    for (const Slot& slot : byLane_) reordered_.emplace_back(slot.car);
+    if (!allMove) {
+        for (const auto& ref : order_) {
+            const TrafficCar* car = ref.get();
+            if (car && car->lane_ && !car->isActiveAndEnabled()) reordered_.push_back(ref);
+        }
     }
-    if (!allMove) std::erase_if(byLane_, [](const Slot& s) { return !s.moves; });
+    order_.swap(reordered_);
 }
 
 void TrafficSystem::Update() {
