@@ -34,6 +34,8 @@ Engine::~Engine() {
     scenes_.reset();
     templates_.reset();
     systemsBySlot_.clear();
+    fixedSteppers_.clear();
+    updaters_.clear();
     systems_.clear();
     // The quit request saved the settings while the game still ran; what the teardown wrote
     // (a component saving in its OnDisable) is saved here, last.
@@ -83,12 +85,15 @@ void Engine::FrameSteps(double realDelta) {
         ++t.fixedStepCount;
         t.inFixedTimeStep = true;
         lifecycle_.Run(Lifecycle::kFixed);
-        for (auto& s : systems_) s->FixedStep(step);
+        // By index: a system may make another while it steps.
+        for (std::size_t i = 0; i < fixedSteppers_.size(); ++i) fixedSteppers_[i]->FixedStep(step);
+        std::erase_if(fixedSteppers_, [](const EngineSystem* s) { return !s->stepsFixed_; });
         t.inFixedTimeStep = false;
     }
 
     lifecycle_.Run(Lifecycle::kUpdate);
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->Update(t.unscaledDeltaTime);
+    for (std::size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->Update(t.unscaledDeltaTime);
+    std::erase_if(updaters_, [](const EngineSystem* s) { return !s->updates_; });
     scheduler_.ResumeAfterUpdate();
     lifecycle_.Run(Lifecycle::kLate);
     scheduler_.ResumeAtEndOfFrame();

@@ -70,6 +70,8 @@ public:
         if (!found) {
             systems_.push_back(std::make_unique<S>(std::forward<Args>(args)...));
             found = static_cast<S*>(systems_.back().get());
+            fixedSteppers_.push_back(found);
+            updaters_.push_back(found);
         }
         if (slot >= systemsBySlot_.size()) systemsBySlot_.resize(slot + 1, nullptr);
         systemsBySlot_[slot] = found;
@@ -115,6 +117,9 @@ private:
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     FindMemo tagFinds_;
     std::vector<EngineSystem*> systemsBySlot_;  // by SystemSlot<S>(): what GetOrCreateSystem<S> found
+    // The systems still called each fixed step and each frame, in the order they were made; one
+    // leaves its list after its first call turns out to be the empty one.
+    std::vector<EngineSystem*> fixedSteppers_, updaters_;
     struct PendingDestroy {
         Ref<Object> target;
         double when;  // scaled time; 0 for the end of this frame

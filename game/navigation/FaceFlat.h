@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Quaternion.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Vector3.h"
 
@@ -10,8 +11,10 @@ namespace game {
 inline void FaceFlat(engine::Transform& self, engine::Vector3 target) {
     const engine::Vector3 from = self.position();
     const engine::Vector3 point{target.x, from.y, target.z};
-    if ((point - from).sqrMagnitude() < 1e-8f) return;
-    self.LookAt(point);
+    const engine::Vector3 toPoint = point - from;
+    if (toPoint.sqrMagnitude() < 1e-8f) return;
+    // What LookAt(point) does, without working out the position a second time.
+    self.SetRotation(engine::Quaternion::LookRotation(toPoint));
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "engine/core/Behaviour.h"
@@ -28,6 +29,7 @@ private:
     engine::Ref<TrafficLane> lane_;
     float distance_ = 0;
     float speed_ = 0;
+    std::size_t segment_ = 1;  // where on the lane it was last placed: the first place to look
 };
 
 }  // namespace packages::traffic

@@ -1,11 +1,30 @@
 #include "packages/traffic/TrafficLane.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/GameObject.h"
 
 namespace packages::traffic {
+
+namespace {
+// Rotations that differ only in the sign of a zero convert differently, so they are told apart.
+bool SameBits(const engine::Quaternion& a, const engine::Quaternion& b) {
+    using Bits = std::array<std::uint32_t, 4>;
+    return std::bit_cast<Bits>(a) == std::bit_cast<Bits>(b);
+}
+
+bool Plain(float f) {
+    return std::isfinite(f) && !(f == 0 && std::signbit(f));
+}
+
+bool Plain(engine::Vector3 v) {
+    return Plain(v.x) && Plain(v.y) && Plain(v.z);
+}
+}  // namespace
 
 void TrafficLane::Reflect(engine::Reflector<TrafficLane>& r) {
     r.Field("waypoints", &TrafficLane::waypoints)
@@ -36,18 +55,69 @@ void TrafficLane::Rebuild() {
         directions_.push_back(direction);
         facings_.push_back(engine::Quaternion::LookRotation(direction));
     }
+    // A point between two plain ones (finite, no negative zero, a finite step apart) is plain too.
+    plainPoints_ = true;
+    for (std::size_t i = 0; i < points_.size(); ++i)
+        plainPoints_ = plainPoints_ && Plain(points_[i]) && (i == 0 || Plain(points_[i] - points_[i - 1]));
+    localFacings_.assign(points_.size(), engine::Quaternion::identity());
+    localKnown_.assign(points_.size(), 0);
 }
 
-float TrafficLane::Wrap(float distance) const {
+float TrafficLane::WrapOnto(float distance) const {
     const float len = length();
     if (len <= 0) return 0;
     if (loop) {
-        // Already on the lane, as nearly always: fmod would give it back unchanged.
         if (distance >= 0 && distance < len) return distance;
         distance = std::fmod(distance, len);
         return distance < 0 ? distance + len : distance;
     }
     return std::clamp(distance, 0.0f, len);
+}
+
+inline std::size_t TrafficLane::SegmentAt(float distance, std::size_t hint) const {
+    const std::size_t last = points_.size() - 1;
+    // The segment is the first point whose cumulative distance passes `distance`: the hint when
+    // the points before it do not pass it and it does, else the next segment, else a search.
+    for (std::size_t end = hint; end <= hint + 1 && end <= last; ++end)
+        if (end >= 1 && cumulative_[end - 1] <= distance && distance < cumulative_[end]) return end;
+    auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), distance);
+    return std::clamp<std::size_t>(it - cumulative_.begin(), 1, last);
+}
+
+inline engine::Vector3 TrafficLane::PointOn(std::size_t segment, float distance) const {
+    const std::size_t start = segment - 1;
+    const float span = cumulative_[segment] - cumulative_[start];
+    const float t = span > 0 ? (distance - cumulative_[start]) / span : 0;
+    return engine::Vector3::Lerp(points_[start], points_[segment], t);
+}
+
+inline void TrafficLane::Face(engine::Transform& car, std::size_t segment,
+                              engine::Quaternion parentRotation) const {
+    if (!SameBits(parentRotation, localParent_)) {
+        localParent_ = parentRotation;
+        std::fill(localKnown_.begin(), localKnown_.end(), 0);
+    }
+    if (localKnown_[segment]) {
+        car.localRotation = localFacings_[segment];
+        return;
+    }
+    car.SetRotation(facings_[segment]);
+    localFacings_[segment] = car.localRotation;
+    localKnown_[segment] = 1;
+}
+
+void TrafficLane::Place(engine::Transform& car, float distance, std::size_t& segment,
+                        const Parent& parent) const {
+    const float d = Wrap(distance);
+    segment = SegmentAt(d, segment);
+    const engine::Vector3 point = PointOn(segment, d);
+    // SetPosition under a plain parent works the point through an identity, which changes no
+    // finite value but a negative zero; plain points have none, and no point between them has.
+    if (parent.plain && plainPoints_)
+        car.localPosition = point;
+    else
+        car.SetPosition(point);
+    if (directions_[segment].sqrMagnitude() > 0) Face(car, segment, parent.rotation);
 }
 
 void TrafficLane::PoseAt(float distance, engine::Vector3& position, engine::Vector3& forward) const {
@@ -64,13 +134,8 @@ void TrafficLane::PoseAt(float distance, engine::Vector3& position, engine::Vect
         return;
     }
     const float d = Wrap(distance);
-    // First point whose cumulative distance passes d; the segment ends there.
-    auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), d);
-    std::size_t end = std::clamp<std::size_t>(it - cumulative_.begin(), 1, points_.size() - 1);
-    const std::size_t start = end - 1;
-    const float segment = cumulative_[end] - cumulative_[start];
-    const float t = segment > 0 ? (d - cumulative_[start]) / segment : 0;
-    position = engine::Vector3::Lerp(points_[start], points_[end], t);
+    const std::size_t end = SegmentAt(d, 0);
+    position = PointOn(end, d);
     forward = directions_[end];
     facing = facings_[end];
 }

@@ -1,6 +1,9 @@
 #include "packages/traffic/TrafficSystem.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -12,6 +15,14 @@
 #include "packages/vehicle/VehicleController.h"
 
 namespace packages::traffic {
+
+namespace {
+// Values compared bit for bit: a negative zero is not the zero a plain container stands at.
+template <class T>
+std::array<std::uint32_t, sizeof(T) / 4> Bits(const T& value) {
+    return std::bit_cast<std::array<std::uint32_t, sizeof(T) / 4>>(value);
+}
+}  // namespace
 
 void TrafficSystem::Reflect(engine::Reflector<TrafficSystem>& r) {
     r.Field("lanes", &TrafficSystem::lanes)
@@ -83,11 +94,12 @@ void TrafficSystem::SpawnCars() {
             car->lane_ = &lane;
             car->distance_ = distance;
             car->speed_ = car->cruiseSpeed;
-            Place(*car, lane);
+            Place(*car, lane, nullptr);
             cars_.emplace_back(car);
             break;
         }
     }
+    order_ = cars_;
 }
 
 engine::GameObject& TrafficSystem::MakeCar(int index) {
@@ -99,43 +111,94 @@ engine::GameObject& TrafficSystem::MakeCar(int index) {
     return engine::GameObject::Create("TrafficCar", container_.get());
 }
 
-void TrafficSystem::Place(TrafficCar& car, const TrafficLane& lane) {
+inline void TrafficSystem::Place(TrafficCar& car, const TrafficLane& lane,
+                                 const TrafficLane::Parent* container) {
+    engine::Transform& transform = car.transform();
+    if (container && lane.valid()) {
+        lane.Place(transform, car.distance_, car.segment_, *container);
+        return;
+    }
     engine::Vector3 position, forward;
     engine::Quaternion facing;
     lane.PoseAt(car.distance_, position, forward, facing);
     if (forward.sqrMagnitude() > 0)
-        car.transform().SetPositionAndRotation(position, facing);
+        transform.SetPositionAndRotation(position, facing);
     else
-        car.transform().SetPosition(position);
+        transform.SetPosition(position);
+}
+
+void TrafficSystem::OrderCars() {
+    byLane_.clear();
+    bool changed = false;  // a car is gone or has changed places
+    bool allMove = true;
+    for (const auto& ref : order_) {
+        TrafficCar* car = ref.get();
+        const TrafficLane* lane = car ? car->lane_.get() : nullptr;
+        if (!lane) {
+            changed = true;
+            continue;
+        }
+        if (!car->isActiveAndEnabled()) {
+            allMove = false;
+            continue;
+        }
+        byLane_.push_back({car, lane, car->lane_.key(), car->distance_});
+    }
+    if (changed) std::erase_if(cars_, [](const engine::Ref<TrafficCar>& c) { return !c || !c->lane_; });
+
+    // Cars keep their order along a lane from one frame to the next (a car going round a loop
+    // moves from the back to the front), so sorting last frame's order takes about one pass.
+    const auto before = [](const Slot& a, const Slot& b) {
+        if (a.laneKey != b.laneKey) return a.laneKey < b.laneKey;
+        return a.distance < b.distance;
+    };
+    for (std::size_t i = 1; i < byLane_.size(); ++i) {
+        if (!before(byLane_[i], byLane_[i - 1])) continue;
+        changed = true;
+        const Slot slot = byLane_[i];
+        std::size_t j = i;
+        for (; j > 0 && before(slot, byLane_[j - 1]); --j) byLane_[j] = byLane_[j - 1];
+        byLane_[j] = slot;
+    }
+    if (!changed) return;
+    // The moving cars in their new order, then those standing still in theirs.
+    reordered_.clear();
+    for (const Slot& slot : byLane_) reordered_.emplace_back(slot.car);
+    if (!allMove) {
+        for (const auto& ref : order_) {
+            const TrafficCar* car = ref.get();
+            if (car && car->lane_ && !car->isActiveAndEnabled()) reordered_.push_back(ref);
+        }
+    }
+    order_.swap(reordered_);
 }
 
 void TrafficSystem::Update() {
     const float dt = engine::Time::deltaTime();
     if (dt <= 0) return;
-
-    std::erase_if(cars_, [](const engine::Ref<TrafficCar>& c) { return !c || !c->lane_; });
-    byLane_.clear();
-    for (auto& ref : cars_) {
-        TrafficCar* car = ref.get();
-        if (car->isActiveAndEnabled()) byLane_.push_back(car);
+    OrderCars();
+    const engine::GameObject* container = container_.get();
+    TrafficLane::Parent stands;
+    if (container) {
+        const engine::Transform& t = container->transform();
+        stands.rotation = t.rotation();
+        stands.plain = !t.parent() && Bits(t.localPosition) == Bits(engine::Vector3::zero()) &&
+                       Bits(t.localRotation) == Bits(engine::Quaternion::identity()) &&
+                       Bits(t.localScale) == Bits(engine::Vector3::one());
     }
-    // Cars of one lane side by side, ordered along it, so each one's leader is the next entry.
-    std::sort(byLane_.begin(), byLane_.end(), [](const TrafficCar* a, const TrafficCar* b) {
-        if (a->lane_.key() != b->lane_.key()) return a->lane_.key() < b->lane_.key();
-        return a->distance_ < b->distance_;
-    });
 
     for (std::size_t first = 0, i = 0; i < byLane_.size(); ++i) {
-        TrafficCar& car = *byLane_[i];
-        const TrafficLane& lane = *car.lane_;
-        if (byLane_[first]->lane_.key() != car.lane_.key()) first = i;
-        const bool hasNext = i + 1 < byLane_.size() && byLane_[i + 1]->lane_.key() == car.lane_.key();
+        TrafficCar& car = *byLane_[i].car;
+        const TrafficLane& lane = *byLane_[i].lane;
+        const std::uint64_t laneKey = byLane_[i].laneKey;
+        if (byLane_[first].laneKey != laneKey) first = i;
+        const bool hasNext = i + 1 < byLane_.size() && byLane_[i + 1].laneKey == laneKey;
 
         float gap = std::numeric_limits<float>::infinity();
         if (hasNext)
-            gap = byLane_[i + 1]->distance_ - car.distance_;
+            gap = byLane_[i + 1].car->distance_ - car.distance_;
         else if (lane.loop && first != i)
-            gap = byLane_[first]->distance_ + lane.length() - car.distance_;
+            gap = byLane_[first].car->distance_ + lane.length() - car.distance_;
 
         float desired = std::min(car.cruiseSpeed, lane.speedLimit);
         if (gap < safeDistance)
@@ -152,7 +215,8 @@ void TrafficSystem::Update() {
         // An open lane sends its cars round again from the first waypoint.
         if (!lane.loop && next >= lane.length()) next = 0;
         car.distance_ = lane.Wrap(next);
-        Place(car, lane);
+        const bool underContainer = container && car.gameObject().parent() == container;
+        Place(car, lane, underContainer ? &stands : nullptr);
     }
 }
 

@@ -40,12 +40,26 @@ private:
     void CollectLanes();
     void SpawnCars();
     engine::GameObject& MakeCar(int index);
-    void Place(TrafficCar& car, const TrafficLane& lane);
+    // One car as a frame's update sees it.
+    struct Slot {
+        TrafficCar* car;
+        const TrafficLane* lane;
+        std::uint64_t laneKey;
+        float distance;  // metres along the lane at the frame's start
+    };
+    // Fills byLane_ with the cars that move (active and enabled), those of one lane side by side
+    // in their order along it; drops the cars and lanes that are gone.
+    void OrderCars();
+    // Puts the car where its distance says. `container` is how the container stands when the
+    // car is its child: the lane then places it from what it worked out for the container.
+    void Place(TrafficCar& car, const TrafficLane& lane, const TrafficLane::Parent* container);
 
     engine::Ref<engine::GameObject> container_;
     std::vector<engine::Ref<TrafficLane>> activeLanes_;
     std::vector<engine::Ref<TrafficCar>> cars_;
-    std::vector<TrafficCar*> byLane_;  // reused each frame
+    std::vector<engine::Ref<TrafficCar>> order_;      // every car, in the order the last frame sorted
+    std::vector<engine::Ref<TrafficCar>> reordered_;  // reused when that order changes
+    std::vector<Slot> byLane_;                        // reused each frame
 };
 
 }  // namespace packages::traffic

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -145,3 +148,141 @@ TEST(TrafficSystem, CarsMadeFromAPlayersCarTemplateFollowTheLaneAndIgnoreThePlay
         EXPECT_NEAR(car->transform().position().y, 0, 0.01f) << "the body fell or drove off";
     }
 }
+
+TEST(TrafficSystem, ADestroyedCarLeavesTheTrafficAndTheOthersDriveOn) {
+    testing_support::TestWorld world;
+    TrafficSystem& traffic = MakeTraffic(world, 5, 4);
+    ASSERT_EQ(traffic.cars().size(), 4u);
+    engine::Destroy(traffic.cars()[1]->gameObject());
+    world.Frames(2);  // gone at the end of the first, out of the list at the next update
+    ASSERT_EQ(traffic.cars().size(), 3u);
+    const auto before = CarPositions(traffic);
+    world.RunFor(1);
+    const auto after = CarPositions(traffic);
+    for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_GT(Vector3::Distance(before[i], after[i]), 3.0f) << "car " << i << " stood still";
+}
+
+namespace {
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// What happens to the traffic's surroundings half-way through a placement case.
+enum class Midway { Nothing, TurnContainer, ShortenLane, TakeCarOut };
+
+struct PlacementCase {
+    const char* name;
+    std::vector<Vector3> waypoints;  // objects at the scene root, so their values stay exactly as given
+    bool loop;
+    Vector3 containerPosition;
+    Vector3 containerAngles;  // degrees
+    Vector3 containerScale;
+    Midway midway;
+    double seconds;
+};
+void PrintTo(const PlacementCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TrafficPlacementTest : public ::testing::TestWithParam<PlacementCase> {};
+
+}  // namespace
+
+// However the traffic works a car's pose out, the car ends where the lane's pose put through
+// Transform's own setters puts it, bit for bit: the run's state hash depends on it.
+TEST_P(TrafficPlacementTest, EveryFrameACarStandsExactlyWhereItsLanePoseSetsIt) {
+    const PlacementCase c = GetParam();
+    testing_support::TestWorld world;
+    TrafficSystem* traffic = nullptr;
+    TrafficLane* lane = nullptr;
+    world.LoadScene(2, [&](engine::Scene&) {
+        lane = &GameObject::Create("Lane").AddComponent<TrafficLane>();
+        lane->loop = c.loop;
+        for (const Vector3& p : c.waypoints) {
+            GameObject& waypoint = GameObject::Create("Waypoint");
+            waypoint.transform().localPosition = p;
+            lane->waypoints.emplace_back(&waypoint.transform());
+        }
+        traffic = &GameObject::Create("Traffic").AddComponent<TrafficSystem>();
+        traffic->seed = 9;
+        traffic->carCount = 5;
+        traffic->safeDistance = 6;
+    });
+    world.Frame();
+    ASSERT_FALSE(traffic->cars().empty());
+    engine::Transform& container = traffic->container()->transform();
+    container.localPosition = c.containerPosition;
+    container.SetLocalEulerAngles(c.containerAngles);
+    container.localScale = c.containerScale;
+
+    const int frames = static_cast<int>(c.seconds * 60);
+    for (int frame = 0; frame < frames; ++frame) {
+        if (frame == frames / 2) {
+            switch (c.midway) {
+                case Midway::Nothing:
+                    break;
+                case Midway::TurnContainer:
+                    container.SetLocalEulerAngles({0, 30, 0});
+                    break;
+                case Midway::ShortenLane:
+                    lane->waypoints.resize(2);
+                    lane->Rebuild();
+                    break;
+                case Midway::TakeCarOut:
+                    traffic->cars()[0]->transform().SetParent(nullptr);
+                    break;
+            }
+        }
+        world.Frame();
+        for (const auto& car : traffic->cars()) {
+            engine::Transform& placed = car->transform();
+            GameObject& reference = GameObject::Create("Reference", placed.gameObject().parent());
+            Vector3 position, forward;
+            engine::Quaternion facing;
+            lane->PoseAt(car->distance(), position, forward, facing);
+            reference.transform().SetPositionAndRotation(position, facing);
+            ASSERT_TRUE(SameBits(placed.localPosition, reference.transform().localPosition))
+                << "frame " << frame << ", car at " << car->distance() << " m";
+            ASSERT_TRUE(SameBits(placed.localRotation, reference.transform().localRotation))
+                << "frame " << frame << ", car at " << car->distance() << " m";
+            engine::Destroy(reference);
+        }
+    }
+}
+
+const std::vector<Vector3> kSquare = {{0, 0, 0}, {0, 0, 100}, {100, 0, 100}, {100, 0, 0}};
+const Vector3 kOrigin{0, 0, 0};
+const Vector3 kUnit{1, 1, 1};
+
+INSTANTIATE_TEST_SUITE_P(
+    Surroundings, TrafficPlacementTest,
+    ::testing::Values(PlacementCase{"ContainerAtTheOrigin", kSquare, true, kOrigin, kOrigin, kUnit,
+                                    Midway::Nothing, 3},
+                      PlacementCase{"ContainerMovedTurnedAndScaled",
+                                    kSquare,
+                                    true,
+                                    {5, 1, -3},
+                                    {0, 40, 0},
+                                    {2, 1, 2},
+                                    Midway::Nothing,
+                                    3},
+                      PlacementCase{"ContainerTurnedOnTheWay", kSquare, true, kOrigin, kOrigin, kUnit,
+                                    Midway::TurnContainer, 3},
+                      PlacementCase{"LaneRebuiltShorterOnTheWay", kSquare, true, kOrigin, kOrigin, kUnit,
+                                    Midway::ShortenLane, 3},
+                      PlacementCase{"CarTakenOutOfTheContainer", kSquare, true, kOrigin, kOrigin, kUnit,
+                                    Midway::TakeCarOut, 3},
+                      // Cars sent back to the start of an open lane stand on its first waypoint, whose
+                      // negative zero the container's arithmetic turns positive.
+                      PlacementCase{"OpenLaneFromANegativeZero",
+                                    {{-0.0f, 0, 0}, {-120, 0, 0}},
+                                    false,
+                                    kOrigin,
+                                    kOrigin,
+                                    kUnit,
+                                    Midway::Nothing,
+                                    25}),
+    [](const auto& info) { return std::string(info.param.name); });
