@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "engine/core/Format.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Instantiate.h"
@@ -64,7 +65,15 @@ void PlayerCarManager::Update() {
     if (currentTargetIndex < last && live >= target)
         target = rewards->targetDistance[static_cast<std::size_t>(++currentTargetIndex)];
 
-    if (engine::Text* label = rewards->showTravel.get()) travelLabel_.Show(*label, live, target);
+    if (engine::Text* label = rewards->showTravel.get()) {
+        // Written into the label's own buffer, which keeps its capacity from frame to frame.
+        std::string& text = label->text;
+        text.clear();
+        engine::Format::AppendFixed(text, live, 2);
+        text += " / ";
+        engine::Format::AppendFixed(text, target, 2);
+        text += "KM";
+    }
     if (target > 0 && rewards->travelBar)
         rewards->travelBar->SetFillAmount(std::clamp(live / target, 0.0f, 1.0f));
 }

@@ -7,7 +7,6 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Vector3.h"
-#include "game/gameplay/TravelLabel.h"
 
 namespace game {
 
@@ -38,9 +37,6 @@ public:
 
     // Kilometres: the saved lifetime total plus what this car has driven and not yet saved.
     float LiveTotal() const;
-
-private:
-    TravelLabel travelLabel_;
 };
 
 }  // namespace game
