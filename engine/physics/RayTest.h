@@ -6,6 +6,8 @@
 class btBroadphaseInterface;
 class btBroadphaseProxy;
 class btCollisionObject;
+class btDbvtBroadphase;
+struct btDbvtNode;
 class btVector3;
 
 namespace engine {
@@ -39,10 +41,16 @@ struct NearestRayHit {
     ObjectRayHit hit;
 };
 
-// The nearest accepted object along from -> to: the broadphase finds the candidates, each is
-// tested with RayTestObject. `scratch` is reused between calls so that a ray allocates nothing.
+// The nearest accepted object along from -> to: the broadphase's ray test finds the candidates, in
+// its order, each is tested with RayTestObject, and of equal fractions the first met wins.
 std::optional<NearestRayHit> CastRay(btBroadphaseInterface& broadphase, const btVector3& from,
-                                     const btVector3& to, const RayFilter& filter,
-                                     std::vector<const btCollisionObject*>& scratch);
+                                     const btVector3& to, const RayFilter& filter);
+
+// The same answer from Bullet's tree broadphase, walked here in the order its ray test walks it
+// (its moving set, then its resting set) but with a cheap bounds test ahead of Bullet's own, so
+// that a short ray costs a fraction of what Bullet's walk does. `stack` is reused between calls
+// so that a ray allocates nothing.
+std::optional<NearestRayHit> CastRay(const btDbvtBroadphase& tree, const btVector3& from, const btVector3& to,
+                                     const RayFilter& filter, std::vector<const btDbvtNode*>& stack);
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "packages/vehicle/VehicleController.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -46,10 +47,14 @@ private:
 // Triggers (checkpoints, sensors) are looked through; each candidate is tested exactly.
 class VehicleController::GroundRaycaster final : public btVehicleRaycaster {
 public:
-    GroundRaycaster(btDynamicsWorld& world, const btCollisionObject& self) : world_(world), filter_(self) {}
+    GroundRaycaster(btDynamicsWorld& world, const btCollisionObject& self)
+        : broadphase_(*world.getBroadphase()),
+          tree_(dynamic_cast<const btDbvtBroadphase*>(&broadphase_)),
+          filter_(self) {}
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        const auto nearest = engine::CastRay(*world_.getBroadphase(), from, to, filter_, found_);
+        const auto nearest = tree_ ? engine::CastRay(*tree_, from, to, filter_, stack_)
+                                   : engine::CastRay(broadphase_, from, to, filter_);
         if (!nearest) return nullptr;
         const engine::ObjectRayHit& hit = nearest->hit;
         result.m_distFraction = hit.fraction;
@@ -73,9 +78,10 @@ private:
         const btCollisionObject& self_;
     };
 
-    btDynamicsWorld& world_;
+    btBroadphaseInterface& broadphase_;
+    const btDbvtBroadphase* tree_;  // the broadphase, when it is Bullet's tree
     GroundFilter filter_;
-    std::vector<const btCollisionObject*> found_;  // reused by every ray
+    std::vector<const btDbvtNode*> stack_;  // reused by every ray
 };
 
 void VehicleController::Reflect(engine::Reflector<VehicleController>& r) {
