@@ -97,14 +97,15 @@ BroadphaseRay MakeBroadphaseRay(const btVector3& from, const btVector3& to) {
 }
 
 // Keeps the nearest hit of the candidates offered, in the order offered: a later one wins only
-// when strictly nearer.
+// when strictly nearer. Only candidates the filter accepts may be offered.
 class NearestHit {
 public:
     NearestHit(const btVector3& from, const btVector3& to, const RayFilter& filter)
         : from_(from), to_(to), filter_(filter) {}
 
+    bool Accepts(const btBroadphaseProxy& proxy) const { return filter_.Accept(proxy); }
+
     void Offer(const btBroadphaseProxy& proxy) {
-        if (!filter_.Accept(proxy)) return;
         const auto& object = *static_cast<const btCollisionObject*>(proxy.m_clientObject);
         const auto hit = RayTestObject(object, from_, to_);
         if (hit && (!nearest_ || hit->fraction < nearest_->hit.fraction))
@@ -129,7 +130,7 @@ public:
     }
 
     bool process(const btBroadphaseProxy* proxy) override {
-        nearest_.Offer(*proxy);
+        if (nearest_.Accepts(*proxy)) nearest_.Offer(*proxy);
         return true;
     }
 
@@ -138,7 +139,8 @@ private:
 };
 
 // The segment's bounds, widened by far more than the rounding of Bullet's slab test
-// (btRayAabb2), so that a node these bounds miss is one that Bullet's test rejects too.
+// (btRayAabb2), so that a node these bounds miss is one that Bullet's test rejects too; or a
+// region that holds such bounds.
 struct PaddedBounds {
     btVector3 lo;
     btVector3 hi;
@@ -146,7 +148,7 @@ struct PaddedBounds {
 
 PaddedBounds SegmentBounds(const btVector3& from, const btVector3& to, btScalar length) {
     btScalar reach = length;
-    for (int i = 0; i < 3; ++i) reach = std::max({reach, std::fabs(from[i]), std::fabs(to[i])});
+    for (int i = 0; i < 3; ++i) reach = std::max(reach, std::max(std::fabs(from[i]), std::fabs(to[i])));
     // 1e-5 is about 80 float epsilons; the constant covers a zero direction component, which
     // Bullet's test turns into a factor of BT_LARGE_FLOAT.
     const btScalar pad = reach * 1e-5f + 1e-6f;
@@ -167,14 +169,11 @@ bool MayCross(const btDbvtVolume& volume, const PaddedBounds& bounds) {
              hi.y() < bounds.lo.y() || lo.z() > bounds.hi.z() || hi.z() < bounds.lo.z());
 }
 
-// The leaves that btDbvt::rayTestInternal gives, in its order: it walks depth first, second child
-// first, and keeps a node when btRayAabb2 passes on its box. Here inner nodes take the cheap test
-// alone: it keeps every node Bullet keeps, and a leaf that passes btRayAabb2 has ancestors that
-// pass it too, as each box holds its children's and the slab test's rounding is monotonic. So
-// the leaves offered are Bullet's, in Bullet's order.
-template <class Offer>
-void Walk(const btDbvtNode* root, const btVector3& from, const BroadphaseRay& ray, const PaddedBounds& bounds,
-          std::vector<const btDbvtNode*>& stack, Offer&& offer) {
+// Each leaf whose box and whose ancestors' boxes meet `bounds`, in the order in which
+// btDbvt::rayTestInternal meets leaves: depth first, second child first.
+template <class Visit>
+void Walk(const btDbvtNode* root, const PaddedBounds& bounds, std::vector<const btDbvtNode*>& stack,
+          Visit&& visit) {
     if (!root) return;
     if (stack.size() < 64) stack.resize(64);
     // Locals, not the vector's fields, which the compiler would reload after every call.
@@ -185,21 +184,32 @@ void Walk(const btDbvtNode* root, const btVector3& from, const BroadphaseRay& ra
     do {
         const btDbvtNode* node = nodes[--depth];
         if (!MayCross(node->volume, bounds)) continue;
-        if (node->isinternal()) {
-            if (depth + 2 > room) {
-                stack.resize(room * 2);
-                nodes = stack.data();
-                room = stack.size();
-            }
-            nodes[depth++] = node->childs[0];
-            nodes[depth++] = node->childs[1];
+        if (node->isleaf()) {
+            visit(*node);
             continue;
         }
-        const btVector3 box[2] = {node->volume.Mins(), node->volume.Maxs()};
-        btScalar entry = 1;
-        if (btRayAabb2(from, ray.directionInverse, ray.signs, box, entry, 0, ray.length))
-            offer(*static_cast<const btBroadphaseProxy*>(node->data));
+        if (depth + 2 > room) {
+            stack.resize(room * 2);
+            nodes = stack.data();
+            room = stack.size();
+        }
+        nodes[depth++] = node->childs[0];
+        nodes[depth++] = node->childs[1];
     } while (depth);
+}
+
+// Bullet's walk keeps a node when btRayAabb2 passes on its box. A leaf that passes it has
+// ancestors that pass it too, as each box holds its children's and the test's rounding is
+// monotonic; and those ancestors meet the padded bounds. So the leaves of Walk that pass it are
+// the leaves Bullet's walk gives, in its order.
+bool BulletKeeps(const btDbvtNode& leaf, const btVector3& from, const BroadphaseRay& ray) {
+    const btVector3 box[2] = {leaf.volume.Mins(), leaf.volume.Maxs()};
+    btScalar entry = 1;
+    return btRayAabb2(from, ray.directionInverse, ray.signs, box, entry, 0, ray.length);
+}
+
+const btBroadphaseProxy& ProxyOf(const btDbvtNode& leaf) {
+    return *static_cast<const btBroadphaseProxy*>(leaf.data);
 }
 
 }  // namespace
@@ -217,8 +227,35 @@ std::optional<NearestRayHit> CastRay(const btDbvtBroadphase& tree, const btVecto
     const BroadphaseRay ray = MakeBroadphaseRay(from, to);
     const PaddedBounds bounds = SegmentBounds(from, to, ray.length);
     NearestHit nearest(from, to, filter);
-    const auto offer = [&nearest](const btBroadphaseProxy& proxy) { nearest.Offer(proxy); };
-    for (const btDbvt& set : tree.m_sets) Walk(set.m_root, from, ray, bounds, stack, offer);
+    const auto visit = [&](const btDbvtNode& leaf) {
+        // The filter first: it is cheaper than the slab test and turns away the car's own body.
+        if (nearest.Accepts(ProxyOf(leaf)) && BulletKeeps(leaf, from, ray)) nearest.Offer(ProxyOf(leaf));
+    };
+    for (const btDbvt& set : tree.m_sets) Walk(set.m_root, bounds, stack, visit);
+    return nearest.nearest();
+}
+
+std::optional<NearestRayHit> NearbyRays::Cast(const btDbvtBroadphase& tree, const btVector3& from,
+                                              const btVector3& to, const RayFilter& filter) {
+    const BroadphaseRay ray = MakeBroadphaseRay(from, to);
+    const PaddedBounds bounds = SegmentBounds(from, to, ray.length);
+    const bool inRegion = gathered_ && regionLo_.x() <= bounds.lo.x() && regionLo_.y() <= bounds.lo.y() &&
+                          regionLo_.z() <= bounds.lo.z() && bounds.hi.x() <= regionHi_.x() &&
+                          bounds.hi.y() <= regionHi_.y() && bounds.hi.z() <= regionHi_.z();
+    if (!inRegion) {
+        const btVector3 around(reach_, reach_, reach_);
+        regionLo_ = bounds.lo - around;
+        regionHi_ = bounds.hi + around;
+        leaves_.clear();
+        const auto gather = [this](const btDbvtNode& leaf) { leaves_.push_back(&leaf); };
+        for (const btDbvt& set : tree.m_sets) Walk(set.m_root, {regionLo_, regionHi_}, stack_, gather);
+        gathered_ = true;
+    }
+    NearestHit nearest(from, to, filter);
+    for (const btDbvtNode* leaf : leaves_)
+        if (MayCross(leaf->volume, bounds) && nearest.Accepts(ProxyOf(*leaf)) &&
+            BulletKeeps(*leaf, from, ray))
+            nearest.Offer(ProxyOf(*leaf));
     return nearest.nearest();
 }
 

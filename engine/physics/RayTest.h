@@ -1,5 +1,7 @@
 #pragma once
 
+#include <LinearMath/btVector3.h>
+
 #include <optional>
 #include <vector>
 
@@ -8,7 +10,6 @@ class btBroadphaseProxy;
 class btCollisionObject;
 class btDbvtBroadphase;
 struct btDbvtNode;
-class btVector3;
 
 namespace engine {
 
@@ -52,5 +53,27 @@ std::optional<NearestRayHit> CastRay(btBroadphaseInterface& broadphase, const bt
 // so that a ray allocates nothing.
 std::optional<NearestRayHit> CastRay(const btDbvtBroadphase& tree, const btVector3& from, const btVector3& to,
                                      const RayFilter& filter, std::vector<const btDbvtNode*>& stack);
+
+// Short rays cast close together while the tree stands still, as a car's wheels are in one
+// vehicle update. The first gathers the leaves within `reach` (metres) of its segment, in the
+// order Bullet's walk meets them; each ray inside that region then tests those alone, and one
+// outside it gathers again. The answers are CastRay's. The leaves point into the tree: Clear()
+// must come between a change of the tree and the next ray.
+class NearbyRays {
+public:
+    explicit NearbyRays(btScalar reach) : reach_(reach) {}
+
+    std::optional<NearestRayHit> Cast(const btDbvtBroadphase& tree, const btVector3& from,
+                                      const btVector3& to, const RayFilter& filter);
+    void Clear() { gathered_ = false; }
+
+private:
+    btScalar reach_;
+    bool gathered_ = false;
+    btVector3 regionLo_;
+    btVector3 regionHi_;
+    std::vector<const btDbvtNode*> leaves_;
+    std::vector<const btDbvtNode*> stack_;
+};
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <random>
 #include <string>
@@ -256,6 +257,47 @@ TEST_F(RayScene, ScatteredRaysMeetWhatBulletsWalkMeets) {
     }
     // Most land on something, so the agreement says something.
     EXPECT_GT(hits, 1000);
+}
+
+// Four wheel rays a car's wheelbase apart, as one vehicle update casts them; rays elsewhere, which
+// gather again; and after the tree has changed, cleared and cast again.
+TEST_F(RayScene, WheelRaysCastTogetherMeetWhatBulletsWalkMeets) {
+    const btScalar halfWidth = 0.8f, halfBase = 1.3f;
+    engine::NearbyRays wheels(std::hypot(2 * halfWidth, 2 * halfBase));
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> across(-30, 30);
+    std::uniform_real_distribution<float> turn(0, 6.3f);
+    const auto castAround = [&](const btVector3& centre, float yaw) {
+        const btMatrix3x3 heading(btQuaternion(btVector3(0, 1, 0), yaw));
+        for (const btVector3 corner :
+             {btVector3(-halfWidth, 0, halfBase), btVector3(halfWidth, 0, halfBase),
+              btVector3(-halfWidth, 0, -halfBase), btVector3(halfWidth, 0, -halfBase)}) {
+            const btVector3 from = centre + heading * corner;
+            const btVector3 to = from + btVector3(0, -1.2f, 0);
+            ExpectSame(wheels.Cast(*tree, from, to, onlySolids), BulletsAnswer(*tree, from, to, onlySolids));
+        }
+    };
+    // Each spot's rays lie outside the leaves gathered at the spot before.
+    const btVector3 spots[] = {{2, 1.5f, 10}, {5.8f, 1.5f, 10}, {-9, 1.2f, 10}, {20, 2, 11}, {0, 2.5f, -10}};
+    wheels.Clear();
+    for (const btVector3& spot : spots) {
+        SCOPED_TRACE(spot.x());
+        castAround(spot, turn(random));
+    }
+    for (int i = 0; i < 200; ++i) {
+        SCOPED_TRACE(i);
+        wheels.Clear();
+        castAround(btVector3(across(random), 1, across(random)), turn(random));
+    }
+
+    wheels.Clear();
+    castAround({20, 1.5f, 11.9f}, 0);
+    for (int i = 0; i < 30; ++i) {
+        mover->transform().SetPosition({20, 0.75f, 11.9f - 0.3f * i});
+        scene.Steps(1);
+    }
+    wheels.Clear();
+    castAround({20, 1.5f, 3}, 0.3f);
 }
 
 // The walk keeps a node only when the segment's bounds meet it, and relies on each box of the tree
