@@ -48,9 +48,10 @@ std::optional<NearestRayHit> CastRay(btBroadphaseInterface& broadphase, const bt
                                      const btVector3& to, const RayFilter& filter);
 
 // The same answer from Bullet's tree broadphase, walked here in the order its ray test walks it
-// (its moving set, then its resting set) but with a cheap bounds test ahead of Bullet's own, so
-// that a short ray costs a fraction of what Bullet's walk does. `stack` is reused between calls
-// so that a ray allocates nothing.
+// (its moving set, then its resting set) with a cheap test of the segment's bounds on each node
+// and Bullet's slab test on leaves only, so that a short ray costs about half of Bullet's walk.
+// A long slanted ray may visit more nodes than Bullet's walk: its bounds hold more than it does.
+// `stack` is reused between calls so that a ray allocates nothing.
 std::optional<NearestRayHit> CastRay(const btDbvtBroadphase& tree, const btVector3& from, const btVector3& to,
                                      const RayFilter& filter, std::vector<const btDbvtNode*>& stack);
 

@@ -78,7 +78,7 @@ private:
 
 // Steps the raycast vehicle only while its chassis is still the controller's body: a body that
 // was switched off or rebuilt since the last check must not be touched. The wheel rays of one
-// step share the tree's leaves gathered for the first of them, and nothing else.
+// update share the leaves gathered for the first of them; the next update gathers afresh.
 class VehicleController::Action final : public btActionInterface {
 public:
     explicit Action(VehicleController& owner) : owner_(owner) {}
