@@ -144,8 +144,8 @@ protected:
         }
         tree = dynamic_cast<btDbvtBroadphase*>(engine::PhysicsWorld::Current().bulletWorld().getBroadphase());
         ASSERT_TRUE(tree);
-        // Both of the tree's sets are walked: the mover and the cart in the moving one, the
-        // city in the resting one.
+        // Both of the tree's sets are walked: the mover and the lift in the moving one, the
+        // rest of the block in the resting one.
         ASSERT_GT(tree->m_sets[0].m_leaves, 1);
         ASSERT_GT(tree->m_sets[1].m_leaves, 5);
         notCart.Skip(&rigid.bulletBody());
