@@ -2,8 +2,11 @@
 // this program under it). Each region is bracketed by client requests, so only it is counted.
 #include <valgrind/callgrind.h>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -17,12 +20,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayTest.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/ParsedContent.h"
 #include "engine/scene/SceneManager.h"
 #include "game/gameplay/GameManager.h"
 #include "game/progress/MissionType.h"
 #include "packages/traffic/TrafficSystem.h"
+#include "packages/vehicle/VehicleController.h"
 
 namespace {
 
@@ -139,6 +145,72 @@ void MeasureCity() {
     std::printf("city: %zu traffic cars removed\n", cars.size());
 }
 
+// Solids other than one car's own body, as its ground rays ask.
+class GroundOf final : public engine::RayFilter {
+public:
+    explicit GroundOf(const btCollisionObject& car) : car_(car) {}
+    bool Accept(const btBroadphaseProxy& proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy.m_clientObject);
+        return object != &car_ && object->hasContactResponse() &&
+               (proxy.m_collisionFilterMask & engine::CollisionGroup::kQuery) != 0;
+    }
+
+private:
+    const btCollisionObject& car_;
+};
+
+// The wheel rays of the cars where they stand, cast kWheelRounds times three ways: through
+// Bullet's own broadphase ray test, through the tree walk alone, and four at a time against the
+// leaves gathered for the first, as a vehicle update casts them.
+void MeasureWheelRays() {
+    constexpr int kWheelRounds = 200;
+    struct Wheel {
+        const btCollisionObject* car;
+        btVector3 from, to;
+    };
+    std::vector<Wheel> wheels;
+    btScalar reach = 0;  // metres between a car's farthest two wheels
+    engine::ForEachGameObject([&](engine::GameObject& o) {
+        const auto* vehicle = o.GetComponent<packages::vehicle::VehicleController>();
+        const auto* body = o.GetComponent<engine::Rigidbody>();
+        if (!vehicle || !body || !body->isActiveAndEnabled()) return true;
+        reach =
+            std::max(reach, std::hypot(2 * vehicle->axleHalfWidth, vehicle->frontAxle - vehicle->rearAxle));
+        const btTransform& pose = body->bulletBody().getWorldTransform();
+        const btVector3 down =
+            pose.getBasis() * btVector3(0, -(vehicle->suspensionRestLength + vehicle->wheelRadius), 0);
+        for (float z : {vehicle->frontAxle, vehicle->rearAxle})
+            for (float x : {-vehicle->axleHalfWidth, vehicle->axleHalfWidth}) {
+                const btVector3 from = pose * btVector3(x, vehicle->wheelConnectionHeight, z);
+                wheels.push_back({&body->bulletBody(), from, from + down});
+            }
+        return true;
+    });
+    auto& tree =
+        static_cast<btDbvtBroadphase&>(*engine::PhysicsWorld::Current().bulletWorld().getBroadphase());
+    std::printf("wheel rays: %zu a round, %d rounds\n", wheels.size(), kWheelRounds);
+    int hits = 0;
+    CALLGRIND_ZERO_STATS;
+    for (int r = 0; r < kWheelRounds; ++r)
+        for (const Wheel& w : wheels)
+            hits += engine::CastRay(static_cast<btBroadphaseInterface&>(tree), w.from, w.to, GroundOf(*w.car))
+                        .has_value();
+    CALLGRIND_DUMP_STATS_AT("wheel_rays_bullet_ray_test");
+    std::vector<const btDbvtNode*> stack;
+    for (int r = 0; r < kWheelRounds; ++r)
+        for (const Wheel& w : wheels)
+            hits += engine::CastRay(tree, w.from, w.to, GroundOf(*w.car), stack).has_value();
+    CALLGRIND_DUMP_STATS_AT("wheel_rays_tree_walk");
+    engine::NearbyRays nearby(reach);
+    for (int r = 0; r < kWheelRounds; ++r)
+        for (std::size_t i = 0; i < wheels.size(); ++i) {
+            if (i % 4 == 0) nearby.Clear();
+            hits += nearby.Cast(tree, wheels[i].from, wheels[i].to, GroundOf(*wheels[i].car)).has_value();
+        }
+    CALLGRIND_DUMP_STATS_AT("wheel_rays_gathered");
+    std::printf("wheel rays: %d hits\n", hits);
+}
+
 // Steady frames of a race after its countdown: the player's car and the opponents, each on its
 // raycast wheels, among the city's statics (the traffic is hidden for missions).
 void MeasureRace() {
@@ -158,6 +230,7 @@ void MeasureRace() {
     CALLGRIND_ZERO_STATS;
     e.RunFrames(kCityFrames, kFrame);
     CALLGRIND_DUMP_STATS_AT("race_120_frames");
+    MeasureWheelRays();
 }
 
 }  // namespace

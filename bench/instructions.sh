@@ -4,13 +4,15 @@
 set -euo pipefail
 bin=${1:-build/release/bench/bench_InstructionsBench}
 out=$(mktemp -d)
-valgrind --tool=callgrind --callgrind-out-file="$out/cg.out" "$bin" >/dev/null 2>"$out/log"
+valgrind --tool=callgrind --callgrind-out-file="$out/cg.out" "$bin" >"$out/stdout" 2>"$out/log"
 declare -A count
 for f in "$out"/cg.out*; do
     label=$(sed -n 's/^desc: Trigger: Client Request: //p' "$f")
     total=$(sed -n 's/^totals: //p; s/^summary: //p' "$f" | head -n 1)
     [ -n "$label" ] && count[$label]=$total
 done
+# How many wheel rays each of the ray regions casts.
+rays=$(sed -n 's/^wheel rays: \([0-9]*\) a round, \([0-9]*\) rounds$/\1 \2/p' "$out/stdout" | awk '{print $1 * $2}')
 rm -rf "$out"
 dispatch=${count[update_dispatch_100000_calls]}
 plain=${count[plain_virtual_loop_100000_calls]}
@@ -24,8 +26,12 @@ startup=${count[start_up_check_and_load]}
 first=${count[city_scene_first_load]}
 foot=${count[city_120_frames_on_foot]}
 race=${count[race_120_frames]}
+rays_bullet=${count[wheel_rays_bullet_ray_test]}
+rays_walk=${count[wheel_rays_tree_walk]}
+rays_gathered=${count[wheel_rays_gathered]}
 awk -v d="$dispatch" -v p="$plain" -v w="$with" -v wo="$without" -v c="$city" -v b="$bullet" -v s="$still" \
-    -v l="$load" -v su="$startup" -v fl="$first" -v f="$foot" -v r="$race" 'BEGIN {
+    -v l="$load" -v su="$startup" -v fl="$first" -v f="$foot" -v r="$race" \
+    -v rb="$rays_bullet" -v rw="$rays_walk" -v rg="$rays_gathered" -v n="$rays" 'BEGIN {
     printf "update dispatch: %.1f instructions a call, plain virtual loop: %.1f, ratio %.3f\n", d/100000, p/100000, d/p
     printf "routine resume (with its next wait): %.1f instructions\n", (w-wo)/1000
     printf "city frame in the car, 40 traffic cars: %.0f instructions, Bullet'"'"'s steps alone: %.0f, ratio %.2f\n",
@@ -33,6 +39,8 @@ awk -v d="$dispatch" -v p="$plain" -v w="$with" -v wo="$without" -v c="$city" -v
     printf "city frame on foot: %.0f instructions; in the car against it: %.2fx\n", f/120, c/f
     printf "traffic car: %.0f instructions a frame\n", (c-s)/120/40
     printf "race frame: %.0f instructions\n", r/120
+    printf "wheel ray: %.0f instructions through Bullet'"'"'s ray test, %.0f walking the tree, %.0f four at a time (%.2fx)\n",
+           rb/n, rw/n, rg/n, rb/rg
     printf "city scene loaded again: %.0f instructions\n", l
     printf "start-up (content check and load): %.0f instructions, city scene first loaded: %.0f\n", su, fl
 }'

@@ -728,7 +728,9 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
     if (triggers == QueryTriggers::Collide) mask |= G::kStaticTrigger | G::kBodyTrigger;
     const btVector3 from = ToBullet(origin);
     const btVector3 to = ToBullet(origin + d * length);
-    const auto nearest = CastRay(*broadphase_, from, to, QueryFilter(mask, ignore), rayCandidates_);
+    const QueryFilter filter(mask, ignore);
+    const auto nearest =
+        tree_ ? CastRay(*tree_, from, to, filter, rayStack_) : CastRay(*broadphase_, from, to, filter);
     if (!nearest) return std::nullopt;
     Collider* c = ColliderOf(*nearest->object, nearest->hit.child);
     if (!c) return std::nullopt;

@@ -13,6 +13,7 @@ class btBroadphaseInterface;
 class btCollisionDispatcher;
 class btCollisionObject;
 class btDbvtBroadphase;
+struct btDbvtNode;
 struct btDbvtProxy;
 class btVector3;
 class btDefaultCollisionConfiguration;
@@ -147,7 +148,7 @@ private:
     // The lists being built, swapped with the dirty ones so that both keep their storage.
     std::vector<Collider*> applyingColliders_;
     std::vector<Rigidbody*> applyingBodies_;
-    std::vector<const btCollisionObject*> rayCandidates_;  // reused by every raycast
+    std::vector<const btDbvtNode*> rayStack_;  // reused by every raycast
     struct ChangedStatic {
         Collider* collider;
         std::uint8_t change;  // a Collider::SnapshotChange

@@ -1,9 +1,11 @@
 #include "engine/physics/RayTest.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace engine {
@@ -75,44 +77,186 @@ std::optional<ShapeHit> HitShape(const btCollisionObject& object, const btCollis
     return HitConvex(object, shape, pose, from, to);
 }
 
+// The ray as Bullet's broadphase walks it: the unit direction's inverse (a huge number for a zero
+// component), the inverse's signs, and the length along the direction.
+struct BroadphaseRay {
+    btVector3 directionInverse;
+    unsigned int signs[3];
+    btScalar length;
+};
+
+BroadphaseRay MakeBroadphaseRay(const btVector3& from, const btVector3& to) {
+    const btVector3 direction = (to - from).normalized();
+    BroadphaseRay ray;
+    for (int i = 0; i < 3; ++i) {
+        ray.directionInverse[i] = direction[i] == 0 ? BT_LARGE_FLOAT : 1 / direction[i];
+        ray.signs[i] = ray.directionInverse[i] < 0;
+    }
+    ray.length = direction.dot(to - from);
+    return ray;
+}
+
+// Keeps the nearest hit of the candidates offered, in the order offered: a later one wins only
+// when strictly nearer. Only candidates the filter accepts may be offered.
+class NearestHit {
+public:
+    NearestHit(const btVector3& from, const btVector3& to, const RayFilter& filter)
+        : from_(from), to_(to), filter_(filter) {}
+
+    bool Accepts(const btBroadphaseProxy& proxy) const { return filter_.Accept(proxy); }
+
+    void Offer(const btBroadphaseProxy& proxy) {
+        const auto& object = *static_cast<const btCollisionObject*>(proxy.m_clientObject);
+        const auto hit = RayTestObject(object, from_, to_);
+        if (hit && (!nearest_ || hit->fraction < nearest_->hit.fraction))
+            nearest_ = NearestRayHit{&object, *hit};
+    }
+
+    const std::optional<NearestRayHit>& nearest() const { return nearest_; }
+
+private:
+    const btVector3& from_;
+    const btVector3& to_;
+    const RayFilter& filter_;
+    std::optional<NearestRayHit> nearest_;
+};
+
 class Candidates final : public btBroadphaseRayCallback {
 public:
-    Candidates(const btVector3& from, const btVector3& to, const RayFilter& filter,
-               std::vector<const btCollisionObject*>& out)
-        : filter_(filter), out_(out) {
-        const btVector3 direction = (to - from).normalized();
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = direction[i] == 0 ? BT_LARGE_FLOAT : 1 / direction[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = direction.dot(to - from);
+    Candidates(const BroadphaseRay& ray, NearestHit& nearest) : nearest_(nearest) {
+        m_rayDirectionInverse = ray.directionInverse;
+        std::copy(ray.signs, ray.signs + 3, m_signs);
+        m_lambda_max = ray.length;
     }
 
     bool process(const btBroadphaseProxy* proxy) override {
-        if (filter_.Accept(*proxy))
-            out_.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (nearest_.Accepts(*proxy)) nearest_.Offer(*proxy);
         return true;
     }
 
 private:
-    const RayFilter& filter_;
-    std::vector<const btCollisionObject*>& out_;
+    NearestHit& nearest_;
 };
+
+// The segment's bounds, widened by far more than the rounding of Bullet's slab test
+// (btRayAabb2), so that a node these bounds miss is one that Bullet's test rejects too; or a
+// region that holds such bounds.
+struct PaddedBounds {
+    btVector3 lo;
+    btVector3 hi;
+};
+
+PaddedBounds SegmentBounds(const btVector3& from, const btVector3& to, btScalar length) {
+    btScalar reach = length;
+    for (int i = 0; i < 3; ++i) reach = std::max(reach, std::max(std::fabs(from[i]), std::fabs(to[i])));
+    // 1e-5 is about 80 float epsilons; the constant covers a zero direction component, which
+    // Bullet's test turns into a factor of BT_LARGE_FLOAT.
+    const btScalar pad = reach * 1e-5f + 1e-6f;
+    const btVector3 margin(pad, pad, pad);
+    btVector3 lo = from;
+    btVector3 hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    return {lo - margin, hi + margin};
+}
+
+// False only when the node's box lies clear of the bounds; NaN bounds miss nothing, as NaN
+// passes Bullet's test.
+bool MayCross(const btDbvtVolume& volume, const PaddedBounds& bounds) {
+    const btVector3& lo = volume.Mins();
+    const btVector3& hi = volume.Maxs();
+    return !(lo.x() > bounds.hi.x() || hi.x() < bounds.lo.x() || lo.y() > bounds.hi.y() ||
+             hi.y() < bounds.lo.y() || lo.z() > bounds.hi.z() || hi.z() < bounds.lo.z());
+}
+
+// Each leaf whose box and whose ancestors' boxes meet `bounds`, in the order in which
+// btDbvt::rayTestInternal meets leaves: depth first, second child first.
+template <class Visit>
+void Walk(const btDbvtNode* root, const PaddedBounds& bounds, std::vector<const btDbvtNode*>& stack,
+          Visit&& visit) {
+    if (!root) return;
+    if (stack.size() < 64) stack.resize(64);
+    // Locals, not the vector's fields, which the compiler would reload after every call.
+    const btDbvtNode** nodes = stack.data();
+    std::size_t room = stack.size();
+    std::size_t depth = 0;
+    nodes[depth++] = root;
+    do {
+        const btDbvtNode* node = nodes[--depth];
+        if (!MayCross(node->volume, bounds)) continue;
+        if (node->isleaf()) {
+            visit(*node);
+            continue;
+        }
+        if (depth + 2 > room) {
+            stack.resize(room * 2);
+            nodes = stack.data();
+            room = stack.size();
+        }
+        nodes[depth++] = node->childs[0];
+        nodes[depth++] = node->childs[1];
+    } while (depth);
+}
+
+// Bullet's walk keeps a node when btRayAabb2 passes on its box. A leaf that passes it has
+// ancestors that pass it too, as each box holds its children's and the test's rounding is
+// monotonic; and those ancestors meet the padded bounds. So the leaves of Walk that pass it are
+// the leaves Bullet's walk gives, in its order.
+bool BulletKeeps(const btDbvtNode& leaf, const btVector3& from, const BroadphaseRay& ray) {
+    const btVector3 box[2] = {leaf.volume.Mins(), leaf.volume.Maxs()};
+    btScalar entry = 1;
+    return btRayAabb2(from, ray.directionInverse, ray.signs, box, entry, 0, ray.length);
+}
+
+const btBroadphaseProxy& ProxyOf(const btDbvtNode& leaf) {
+    return *static_cast<const btBroadphaseProxy*>(leaf.data);
+}
 
 }  // namespace
 
 std::optional<NearestRayHit> CastRay(btBroadphaseInterface& broadphase, const btVector3& from,
-                                     const btVector3& to, const RayFilter& filter,
-                                     std::vector<const btCollisionObject*>& scratch) {
-    scratch.clear();
-    Candidates candidates(from, to, filter, scratch);
+                                     const btVector3& to, const RayFilter& filter) {
+    NearestHit nearest(from, to, filter);
+    Candidates candidates(MakeBroadphaseRay(from, to), nearest);
     broadphase.rayTest(from, to, candidates);
-    std::optional<NearestRayHit> nearest;
-    for (const btCollisionObject* object : scratch) {
-        auto hit = RayTestObject(*object, from, to);
-        if (hit && (!nearest || hit->fraction < nearest->hit.fraction)) nearest = NearestRayHit{object, *hit};
+    return nearest.nearest();
+}
+
+std::optional<NearestRayHit> CastRay(const btDbvtBroadphase& tree, const btVector3& from, const btVector3& to,
+                                     const RayFilter& filter, std::vector<const btDbvtNode*>& stack) {
+    const BroadphaseRay ray = MakeBroadphaseRay(from, to);
+    const PaddedBounds bounds = SegmentBounds(from, to, ray.length);
+    NearestHit nearest(from, to, filter);
+    const auto visit = [&](const btDbvtNode& leaf) {
+        // The filter first: it is cheaper than the slab test and turns away the car's own body.
+        if (nearest.Accepts(ProxyOf(leaf)) && BulletKeeps(leaf, from, ray)) nearest.Offer(ProxyOf(leaf));
+    };
+    for (const btDbvt& set : tree.m_sets) Walk(set.m_root, bounds, stack, visit);
+    return nearest.nearest();
+}
+
+std::optional<NearestRayHit> NearbyRays::Cast(const btDbvtBroadphase& tree, const btVector3& from,
+                                              const btVector3& to, const RayFilter& filter) {
+    const BroadphaseRay ray = MakeBroadphaseRay(from, to);
+    const PaddedBounds bounds = SegmentBounds(from, to, ray.length);
+    const bool inRegion = gathered_ && regionLo_.x() <= bounds.lo.x() && regionLo_.y() <= bounds.lo.y() &&
+                          regionLo_.z() <= bounds.lo.z() && bounds.hi.x() <= regionHi_.x() &&
+                          bounds.hi.y() <= regionHi_.y() && bounds.hi.z() <= regionHi_.z();
+    if (!inRegion) {
+        const btVector3 around(reach_, reach_, reach_);
+        regionLo_ = bounds.lo - around;
+        regionHi_ = bounds.hi + around;
+        leaves_.clear();
+        const auto gather = [this](const btDbvtNode& leaf) { leaves_.push_back(&leaf); };
+        for (const btDbvt& set : tree.m_sets) Walk(set.m_root, {regionLo_, regionHi_}, stack_, gather);
+        gathered_ = true;
     }
-    return nearest;
+    NearestHit nearest(from, to, filter);
+    for (const btDbvtNode* leaf : leaves_)
+        if (MayCross(leaf->volume, bounds) && nearest.Accepts(ProxyOf(*leaf)) &&
+            BulletKeeps(*leaf, from, ray))
+            nearest.Offer(ProxyOf(*leaf));
+    return nearest.nearest();
 }
 
 std::optional<ObjectRayHit> RayTestObject(const btCollisionObject& object, const btVector3& from,

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <LinearMath/btVector3.h>
+
 #include <optional>
 #include <vector>
 
 class btBroadphaseInterface;
 class btBroadphaseProxy;
 class btCollisionObject;
-class btVector3;
+class btDbvtBroadphase;
+struct btDbvtNode;
 
 namespace engine {
 
@@ -39,10 +42,40 @@ struct NearestRayHit {
     ObjectRayHit hit;
 };
 
-// The nearest accepted object along from -> to: the broadphase finds the candidates, each is
-// tested with RayTestObject. `scratch` is reused between calls so that a ray allocates nothing.
+// The nearest accepted object along from -> to: the broadphase's ray test finds the candidates, in
+// its order, each is tested with RayTestObject, and of equal fractions the first met wins.
 std::optional<NearestRayHit> CastRay(btBroadphaseInterface& broadphase, const btVector3& from,
-                                     const btVector3& to, const RayFilter& filter,
-                                     std::vector<const btCollisionObject*>& scratch);
+                                     const btVector3& to, const RayFilter& filter);
+
+// The same answer from Bullet's tree broadphase, walked here in the order its ray test walks it
+// (its moving set, then its resting set) with a cheap test of the segment's bounds on each node
+// and Bullet's slab test on leaves only, so that a short ray costs about half of Bullet's walk.
+// A long slanted ray visits more nodes than Bullet's walk, as its bounds hold more than it does,
+// but each costs less: one 75 metres across the city still costs a quarter less.
+// `stack` is reused between calls so that a ray allocates nothing.
+std::optional<NearestRayHit> CastRay(const btDbvtBroadphase& tree, const btVector3& from, const btVector3& to,
+                                     const RayFilter& filter, std::vector<const btDbvtNode*>& stack);
+
+// Short rays cast close together while the tree stands still, as a car's wheels are in one
+// vehicle update. The first gathers the leaves within `reach` (metres) of its segment, in the
+// order Bullet's walk meets them; each ray inside that region then tests those alone, and one
+// outside it gathers again. The answers are CastRay's. The leaves point into the tree: Clear()
+// must come between a change of the tree and the next ray.
+class NearbyRays {
+public:
+    explicit NearbyRays(btScalar reach) : reach_(reach) {}
+
+    std::optional<NearestRayHit> Cast(const btDbvtBroadphase& tree, const btVector3& from,
+                                      const btVector3& to, const RayFilter& filter);
+    void Clear() { gathered_ = false; }
+
+private:
+    btScalar reach_;
+    bool gathered_ = false;
+    btVector3 regionLo_;
+    btVector3 regionHi_;
+    std::vector<const btDbvtNode*> leaves_;
+    std::vector<const btDbvtNode*> stack_;
+};
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "packages/vehicle/VehicleController.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -28,28 +29,24 @@ constexpr float kSpringForceCap = 30;           // newtons per kilogram of car o
 constexpr int kFrontLeft = 0, kFrontRight = 1;  // wheel indices; the rear pair follows
 }  // namespace
 
-// Steps the raycast vehicle only while its chassis is still the controller's body: a body that
-// was switched off or rebuilt since the last check must not be touched.
-class VehicleController::Action final : public btActionInterface {
-public:
-    explicit Action(VehicleController& owner) : owner_(owner) {}
-    void updateAction(btCollisionWorld* world, btScalar step) override {
-        if (owner_.vehicle_ && owner_.ChassisIsCurrent()) owner_.vehicle_->updateAction(world, step);
-    }
-    void debugDraw(btIDebugDraw*) override {}
-
-private:
-    VehicleController& owner_;
-};
-
 // Finds the ground under a wheel: the nearest solid collider that is not the car itself.
-// Triggers (checkpoints, sensors) are looked through; each candidate is tested exactly.
+// Triggers (checkpoints, sensors) are looked through; each candidate is tested exactly. Between
+// two Clear() calls the tree must stand still, as it does through one vehicle update.
 class VehicleController::GroundRaycaster final : public btVehicleRaycaster {
 public:
-    GroundRaycaster(btDynamicsWorld& world, const btCollisionObject& self) : world_(world), filter_(self) {}
+    // `reach`: metres between the farthest two wheels.
+    GroundRaycaster(btDynamicsWorld& world, const btCollisionObject& self, btScalar reach)
+        : broadphase_(*world.getBroadphase()),
+          tree_(dynamic_cast<const btDbvtBroadphase*>(&broadphase_)),
+          filter_(self),
+          wheels_(reach) {}
+
+    // Forgets what the wheel rays gathered: the tree changes between vehicle updates.
+    void Clear() { wheels_.Clear(); }
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        const auto nearest = engine::CastRay(*world_.getBroadphase(), from, to, filter_, found_);
+        const auto nearest =
+            tree_ ? wheels_.Cast(*tree_, from, to, filter_) : engine::CastRay(broadphase_, from, to, filter_);
         if (!nearest) return nullptr;
         const engine::ObjectRayHit& hit = nearest->hit;
         result.m_distFraction = hit.fraction;
@@ -73,9 +70,28 @@ private:
         const btCollisionObject& self_;
     };
 
-    btDynamicsWorld& world_;
+    btBroadphaseInterface& broadphase_;
+    const btDbvtBroadphase* tree_;  // the broadphase, when it is Bullet's tree
     GroundFilter filter_;
-    std::vector<const btCollisionObject*> found_;  // reused by every ray
+    engine::NearbyRays wheels_;  // the four rays of one update, cast close together
+};
+
+// Steps the raycast vehicle only while its chassis is still the controller's body: a body that
+// was switched off or rebuilt since the last check must not be touched. The wheel rays of one
+// update share the leaves gathered for the first of them; the next update gathers afresh.
+class VehicleController::Action final : public btActionInterface {
+public:
+    explicit Action(VehicleController& owner) : owner_(owner) {}
+    void updateAction(btCollisionWorld* world, btScalar step) override {
+        if (!owner_.vehicle_ || !owner_.ChassisIsCurrent()) return;
+        owner_.raycaster_->Clear();
+        owner_.vehicle_->updateAction(world, step);
+        owner_.raycaster_->Clear();
+    }
+    void debugDraw(btIDebugDraw*) override {}
+
+private:
+    VehicleController& owner_;
 };
 
 void VehicleController::Reflect(engine::Reflector<VehicleController>& r) {
@@ -145,7 +161,8 @@ bool VehicleController::EnsureVehicle() {
     RemoveVehicle();
 
     btDynamicsWorld* world = &engine::PhysicsWorld::Current().bulletWorld();
-    raycaster_ = std::make_unique<GroundRaycaster>(*world, *chassis);
+    raycaster_ = std::make_unique<GroundRaycaster>(*world, *chassis,
+                                                   std::hypot(2 * axleHalfWidth, frontAxle - rearAxle));
     btRaycastVehicle::btVehicleTuning tuning;
     tuning.m_suspensionStiffness = suspensionStiffness;
     tuning.m_suspensionCompression = suspensionDampingCompression;
