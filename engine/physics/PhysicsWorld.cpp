@@ -29,10 +29,6 @@ constexpr int kDynamicMask =
 constexpr int kKinematicMask = G::kDynamic | G::kStaticTrigger | G::kBodyTrigger | G::kQuery;
 constexpr int kBodyTriggerMask = G::kDynamic | G::kKinematic | G::kStaticTrigger | G::kBodyTrigger;
 
-// A full pass over the static colliders takes this much game time, whatever their number.
-constexpr double kSweepSeconds = 0.5;
-// Small worlds are checked whole every step.
-constexpr std::size_t kMinSweep = 64;
 // A moving static's broadphase leaf reaches this many placements ahead along its last motion.
 constexpr btScalar kMoverLead = 16;
 // Metres: a placement farther than this from the last is a jump, not a motion to lead.
@@ -640,7 +636,7 @@ void PhysicsWorld::SyncBodiesFromTransforms(float step) {
     }
 }
 
-void PhysicsWorld::SyncStatics(float step) {
+void PhysicsWorld::SyncStatics() {
     using Change = Collider::SnapshotChange;
     std::vector<ChangedStatic>& changed = changedStatics_;
     changed.clear();
@@ -649,23 +645,18 @@ void PhysicsWorld::SyncStatics(float step) {
         if (c.UntouchedStatic()) return false;
         const Change change = c.CompareSnapshot(nullptr);
         const bool reshaped = c.isTrigger != c.builtTrigger_ || !c.ShapeAsBuilt();
-        if (change == Change::None && !reshaped) return false;
+        if (change == Change::None && !reshaped) {
+            // Written with the values it had: the new stamps spare the comparison next step.
+            c.TakeSnapshot(nullptr);
+            return false;
+        }
         changed.push_back({&c, static_cast<std::uint8_t>(change), reshaped});
         return true;
     };
     for (Collider* c : moving_)
         if (!note(*c)) KeepMoving(*c);
-    if (!statics_.empty()) {
-        sweepCredit_ += static_cast<double>(statics_.size()) * step / kSweepSeconds;
-        const auto owed = static_cast<std::size_t>(sweepCredit_);
-        sweepCredit_ -= static_cast<double>(owed);
-        const std::size_t n = std::min(statics_.size(), std::max(owed, kMinSweep));
-        for (std::size_t k = 0; k < n; ++k) {
-            if (sweepCursor_ >= statics_.size()) sweepCursor_ = 0;
-            Collider* c = statics_[sweepCursor_++];
-            if (!c->moving_) note(*c);
-        }
-    }
+    for (Collider* c : statics_)
+        if (!c->moving_) note(*c);
     for (const ChangedStatic& entry : changed) {
         Collider* c = entry.collider;
         const auto change = static_cast<Change>(entry.change);
@@ -710,7 +701,7 @@ void PhysicsWorld::FixedStep(float seconds) {
     ApplyPendingChanges();
     SyncBodiesFromTransforms(seconds);
     ApplyPendingChanges();
-    SyncStatics(seconds);
+    SyncStatics();
     SyncBodyTriggers();
     world_->stepSimulation(seconds, 0, seconds);
     WriteBackBodies();

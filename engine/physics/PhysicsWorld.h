@@ -126,7 +126,7 @@ private:
     void KeepMoving(Collider& c);
 
     void SyncBodiesFromTransforms(float step);
-    void SyncStatics(float step);
+    void SyncStatics();
     void SyncBodyTriggers();
     void WriteBackBodies();
 
@@ -154,8 +154,6 @@ private:
         bool reshaped;
     };
     std::vector<ChangedStatic> changedStatics_;  // reused by every step
-    std::size_t sweepCursor_ = 0;
-    double sweepCredit_ = 0;  // statics owed a check, from the step lengths so far
     float lastStep_ = 0.02f;  // seconds
 };
 

@@ -37,7 +37,7 @@ TEST_F(TransformTest, ParentingKeepsTheWorldPoseUnlessTold) {
 
     child->transform().SetParent(&parent->transform());
     ExpectNear(child->transform().position(), {10, 0, 5});
-    ExpectNear(child->transform().localPosition, {-5, 0, 0});
+    ExpectNear(child->transform().localPosition(), {-5, 0, 0});
 
     parent->transform().SetPosition({0, 0, 0});
     ExpectNear(child->transform().position(), {0, 0, 5});  // rides along with its parent
@@ -74,8 +74,8 @@ TEST_F(TransformTest, AChildTurnsWithItsParentAboutEveryAxis) {
         child->transform().SetParent(nullptr);
         parent->transform().SetPositionAndRotation({0, 0, 0}, Quaternion::Euler(c.parentEuler));
         child->transform().SetParent(&parent->transform(), false);
-        child->transform().localPosition = {0, 0, 1};
-        child->transform().localRotation = Quaternion::Euler(c.childEuler);
+        child->transform().SetLocalPosition({0, 0, 1});
+        child->transform().SetLocalRotation(Quaternion::Euler(c.childEuler));
 
         ExpectNear(child->transform().forward(), c.forward);
         ExpectNear(child->transform().up(), c.up);
