@@ -55,8 +55,42 @@ void Transform::SetRotation(Quaternion world) {
 }
 
 void Transform::SetPositionAndRotation(Vector3 world, Quaternion rot) {
-    SetPosition(world);
-    SetRotation(rot);
+    // As SetPosition then SetRotation, with the parent looked up once and one new stamp.
+    const Transform* t = parent();
+    localPosition_ = t ? t->InverseTransformPoint(world) : world;
+    localRotation_ = (t ? t->rotation().inverse() * rot : rot).normalized();
+    Touch();
+}
+
+void Transform::GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const {
+    // The chain, so that rotation and scale can be composed from the root down and the position
+    // from here up, each in the order of its own accessor (another order rounds differently).
+    constexpr int kMaxDepth = 16;
+    const Transform* chain[kMaxDepth];
+    int depth = 0;
+    for (const Transform* t = this; t; t = t->parent()) {
+        if (depth == kMaxDepth) {
+            position = this->position();
+            rotation = this->rotation();
+            scale = lossyScale();
+            return;
+        }
+        chain[depth++] = t;
+    }
+    Vector3 p = localPosition_;
+    for (int i = 1; i < depth; ++i) {
+        const Transform& t = *chain[i];
+        p = t.localPosition_ + t.localRotation_ * Vector3::Scale(t.localScale_, p);
+    }
+    Quaternion r = chain[depth - 1]->localRotation_;
+    Vector3 s = chain[depth - 1]->localScale_;
+    for (int i = depth - 2; i >= 0; --i) {
+        r = r * chain[i]->localRotation_;
+        s = Vector3::Scale(s, chain[i]->localScale_);
+    }
+    position = p;
+    rotation = r;
+    scale = s;
 }
 
 Vector3 Transform::lossyScale() const {
@@ -130,7 +164,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetRotation(worldRot);
         const Vector3 ps = newParent ? newParent->lossyScale() : Vector3::one();
         auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-        SetLocalScale({safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)});
+        SetLocalScale(
+            {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)});
     }
     if (!Engine::Current().buildingScene()) self.RefreshActive();
 }

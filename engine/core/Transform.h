@@ -41,6 +41,12 @@ public:
     // Moves with every write of the local values and every change of parent, and is never the
     // same for two transforms of one program: an equal stamp means the same, untouched transform.
     std::uint64_t stamp() const { return stamp_; }
+    // The stamp of the latest write anywhere, and of the latest write of a watched transform: one
+    // that someone compares stamps of (physics, up the chains of static colliders). While the
+    // latter stays below what a watcher last saw, none of those it watches has changed.
+    static std::uint64_t lastStamp() { return lastStamp_; }
+    static std::uint64_t lastWatchedStamp() { return lastWatchedStamp_; }
+    void Watch() const { watched_ = true; }
 
     Vector3 position() const;
     void SetPosition(Vector3 world);
@@ -48,6 +54,8 @@ public:
     void SetRotation(Quaternion world);
     void SetPositionAndRotation(Vector3 world, Quaternion rotation);
     Vector3 lossyScale() const;
+    // position(), rotation() and lossyScale() in one walk up the parents, with the same results.
+    void GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& lossyScale) const;
 
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
@@ -81,16 +89,21 @@ public:
 
 private:
     static std::uint64_t NextStamp() { return ++lastStamp_; }
-    void Touch() { stamp_ = NextStamp(); }
+    void Touch() {
+        stamp_ = NextStamp();
+        if (watched_) lastWatchedStamp_ = stamp_;
+    }
 
     // One program-wide sequence, so a transform made where a destroyed one lived never takes
     // over its stamp.
     static inline std::uint64_t lastStamp_ = 0;
+    static inline std::uint64_t lastWatchedStamp_ = 0;
 
     Vector3 localPosition_;
     Quaternion localRotation_ = Quaternion::identity();
     Vector3 localScale_ = Vector3::one();
     std::uint64_t stamp_ = NextStamp();
+    mutable bool watched_ = false;
 };
 
 }  // namespace engine

@@ -61,10 +61,12 @@ bool Plain(const std::array<float, N>& values) {
 }
 
 bool Plain(const Transform& t) {
+    // A NaN carries through the sum; so does an infinity against another of the other sign, which
+    // only sends that link through the full comparison.
     const Vector3& p = t.localPosition();
     const Quaternion& r = t.localRotation();
     const Vector3& s = t.localScale();
-    return Plain(std::array{p.x, p.y, p.z, r.x, r.y, r.z, r.w, s.x, s.y, s.z});
+    return !std::isnan(p.x + p.y + p.z + r.x + r.y + r.z + r.w + s.x + s.y + s.z);
 }
 
 bool SamePose(const Transform& t, const Vector3& position, const Quaternion& rotation, const Vector3& scale) {
@@ -78,13 +80,16 @@ void Collider::TakeSnapshot(const GameObject* stopAt) {
     std::size_t i = 0;
     for (const GameObject* o = &gameObject(); o && o != stopAt; o = o->parent(), ++i) {
         const Transform& t = o->transform();
+        // A static's chain is checked by stamps, and only after a write of a watched transform.
+        if (!stopAt) t.Watch();
         if (i < snapshot_.size()) {
             PoseLink& link = snapshot_[i];
             // A moved static is taken again each time it moves, mostly with the same parents.
             if (link.stamp == t.stamp()) continue;
             link = {o, t.stamp(), t.localPosition(), t.localRotation(), t.localScale(), Plain(t)};
         } else {
-            snapshot_.push_back({o, t.stamp(), t.localPosition(), t.localRotation(), t.localScale(), Plain(t)});
+            snapshot_.push_back(
+                {o, t.stamp(), t.localPosition(), t.localRotation(), t.localScale(), Plain(t)});
         }
     }
     snapshot_.erase(snapshot_.begin() + static_cast<std::ptrdiff_t>(i), snapshot_.end());
@@ -101,8 +106,7 @@ bool Collider::ShapeAsBuilt() const {
     return now == builtParams_;
 }
 
-bool Collider::UntouchedStatic() const {
-    if (isTrigger != builtTrigger_) return false;
+bool Collider::PosesUntouched() const {
     // Stamps are never shared, so an equal one is the same Transform, unwritten: its parent too is
     // the one of the snapshot.
     const GameObject* o = &gameObject();
@@ -110,7 +114,7 @@ bool Collider::UntouchedStatic() const {
         if (!o || o->transform().stamp() != link.stamp) return false;
         o = o->parent();
     }
-    return !o && builtParamsPlain_ && SameBits(shapeParams(), builtParams_);
+    return !o;
 }
 
 Collider::SnapshotChange Collider::CompareSnapshot(const GameObject* stopAt) const {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -72,10 +73,15 @@ private:
     // still are.
     void NoteBuiltShape();
     bool ShapeAsBuilt() const;
-    // A static's quick check, made every step for each of them: true when no Transform up to the
-    // root has been written since the snapshot and its shape's fields and trigger switch are
-    // exactly as built or last placed. False only means the full comparison must decide.
-    bool UntouchedStatic() const;
+    // A static's quick checks, made every step for each of them: its shape's fields and trigger
+    // switch are exactly as built or last placed; no Transform up to the root has been written
+    // since the snapshot. False only means the full comparison must decide.
+    bool ShapeUntouched() const {
+        if (isTrigger != builtTrigger_ || !builtParamsPlain_) return false;
+        const ShapeParams now = shapeParams();
+        return std::memcmp(&now, &builtParams_, sizeof now) == 0;
+    }
+    bool PosesUntouched() const;
     bool SnapshotChanged(const GameObject* stopAt) const {
         return CompareSnapshot(stopAt) != SnapshotChange::None;
     }

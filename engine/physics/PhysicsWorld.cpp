@@ -41,8 +41,9 @@ struct Frame {
 };
 
 Frame WorldFrame(const Component& c) {
-    const Transform& t = c.transform();
-    return {t.position(), t.rotation(), t.lossyScale()};
+    Frame f;
+    c.transform().GetWorldPose(f.position, f.rotation, f.scale);
+    return f;
 }
 
 Vector3 CenterOf(const Frame& f, Vector3 center) {
@@ -640,9 +641,16 @@ void PhysicsWorld::SyncStatics() {
     using Change = Collider::SnapshotChange;
     std::vector<ChangedStatic>& changed = changedStatics_;
     changed.clear();
-    // Notes a static whose pose, parents, shape or trigger switch changed; true when it did.
+    // Without a write of a Transform up any static's chain since the last step, only shapes and
+    // trigger switches can differ.
+    const bool posesWritten = Transform::lastWatchedStamp() > posesSeenAt_;
+    posesSeenAt_ = Transform::lastStamp();
+    // The check every static takes each step, kept small enough to inline.
+    auto untouched = [posesWritten](const Collider& c) {
+        return c.ShapeUntouched() && (!posesWritten || c.PosesUntouched());
+    };
+    // Notes a touched static whose pose, parents, shape or trigger switch changed; true when it did.
     auto note = [&](Collider& c) {
-        if (c.UntouchedStatic()) return false;
         const Change change = c.CompareSnapshot(nullptr);
         const bool reshaped = c.isTrigger != c.builtTrigger_ || !c.ShapeAsBuilt();
         if (change == Change::None && !reshaped) {
@@ -654,9 +662,9 @@ void PhysicsWorld::SyncStatics() {
         return true;
     };
     for (Collider* c : moving_)
-        if (!note(*c)) KeepMoving(*c);
+        if (untouched(*c) || !note(*c)) KeepMoving(*c);
     for (Collider* c : statics_)
-        if (!c->moving_) note(*c);
+        if (!c->moving_ && !untouched(*c)) note(*c);
     for (const ChangedStatic& entry : changed) {
         Collider* c = entry.collider;
         const auto change = static_cast<Change>(entry.change);

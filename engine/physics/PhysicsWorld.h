@@ -154,7 +154,8 @@ private:
         bool reshaped;
     };
     std::vector<ChangedStatic> changedStatics_;  // reused by every step
-    float lastStep_ = 0.02f;  // seconds
+    std::uint64_t posesSeenAt_ = 0;              // Transform::lastStamp() when statics were last checked
+    float lastStep_ = 0.02f;                     // seconds
 };
 
 }  // namespace engine

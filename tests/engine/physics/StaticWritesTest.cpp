@@ -35,13 +35,15 @@ struct PostScene {
     static constexpr float kHomeX = 2;
 
     PostScene() {
-        for (int i = 0; i < 150; ++i) scene.Box("early" + std::to_string(i), {-100.0f - i * 3, 0, 50}, {1, 1, 1});
+        for (int i = 0; i < 150; ++i)
+            scene.Box("early" + std::to_string(i), {-100.0f - i * 3, 0, 50}, {1, 1, 1});
         stand = &engine::GameObject::Create("stand");
         post = &scene.Box("post", {kHomeX, 0, 0}, {1, 1, 1});
         post->transform().SetParent(&stand->transform());
         spare = &engine::GameObject::Create("spare");
         spare->transform().SetPosition({20, 0, 0});
-        for (int i = 0; i < 50; ++i) scene.Box("late" + std::to_string(i), {-100.0f - i * 3, 0, -50}, {1, 1, 1});
+        for (int i = 0; i < 50; ++i)
+            scene.Box("late" + std::to_string(i), {-100.0f - i * 3, 0, -50}, {1, 1, 1});
         scene.Steps(1);
     }
 
@@ -67,23 +69,51 @@ struct WriteCase {
 
 TEST(StaticWritesTest, EachKindOfWriteIsMetAtTheNextStep) {
     const WriteCase cases[] = {
-        {"local position", [](PostScene& s) { s.post->transform().SetLocalPosition({4, 0, 0}); }, 0.5f, true},
-        {"world position", [](PostScene& s) { s.post->transform().SetPosition({0, 0, 4}); }, 0.5f, true},
-        {"parent rotated", [](PostScene& s) { s.stand->transform().SetLocalRotation(Quaternion::Euler(0, 90, 0)); },
+        {"local position",
+         [](PostScene& s) {
+             s.post->transform().SetLocalPosition({4, 0, 0});
+         },
          0.5f, true},
+        {"world position",
+         [](PostScene& s) {
+             s.post->transform().SetPosition({0, 0, 4});
+         },
+         0.5f, true},
+        {"parent rotated",
+         [](PostScene& s) { s.stand->transform().SetLocalRotation(Quaternion::Euler(0, 90, 0)); }, 0.5f,
+         true},
         {"reflected field",
-         [](PostScene& s) { ReadTransformField(s.post->transform(), "localPosition", {4, 0, 0}); }, 0.5f, true},
+         [](PostScene& s) {
+             ReadTransformField(s.post->transform(), "localPosition", {4, 0, 0});
+         },
+         0.5f, true},
         {"reflected copy",
          [](PostScene& s) {
              engine::StructType::Of<Transform>().CopyFields(&s.spare->transform(), &s.post->transform());
          },
          0.5f, true},
-        {"parent moved", [](PostScene& s) { s.stand->transform().SetLocalPosition({0, 0, -4}); }, 0.5f, true},
+        {"parent moved",
+         [](PostScene& s) {
+             s.stand->transform().SetLocalPosition({0, 0, -4});
+         },
+         0.5f, true},
         {"reparented, keeping its local values",
          [](PostScene& s) { s.post->transform().SetParent(&s.spare->transform(), false); }, 0.5f, true},
-        {"scaled", [](PostScene& s) { s.post->transform().SetLocalScale({1, 4, 1}); }, 2, false},
-        {"parent scaled", [](PostScene& s) { s.stand->transform().SetLocalScale({1, 4, 1}); }, 2, false},
-        {"shape", [](PostScene& s) { s.post->GetComponent<engine::BoxCollider>()->size = {1, 3, 1}; }, 1.5f, false},
+        {"scaled",
+         [](PostScene& s) {
+             s.post->transform().SetLocalScale({1, 4, 1});
+         },
+         2, false},
+        {"parent scaled",
+         [](PostScene& s) {
+             s.stand->transform().SetLocalScale({1, 4, 1});
+         },
+         2, false},
+        {"shape",
+         [](PostScene& s) {
+             s.post->GetComponent<engine::BoxCollider>()->size = {1, 3, 1};
+         },
+         1.5f, false},
     };
     for (const WriteCase& c : cases) {
         for (const bool movedBefore : {false, true}) {
@@ -114,7 +144,8 @@ TEST(StaticWritesTest, EachKindOfWriteIsMetAtTheNextStep) {
 // again goes back to the moving set, which costs a tree update each way.
 TEST(StaticWritesTest, UntouchedStaticsAreNotPlacedAgain) {
     PostScene s;
-    auto& tree = static_cast<btDbvtBroadphase&>(*engine::PhysicsWorld::Current().bulletWorld().getBroadphase());
+    auto& tree =
+        static_cast<btDbvtBroadphase&>(*engine::PhysicsWorld::Current().bulletWorld().getBroadphase());
     auto resting = [&](const std::string& name) {
         for (const btDbvtProxy* p = tree.m_stageRoots[btDbvtBroadphase::STAGECOUNT]; p; p = p->links[1]) {
             const auto& object = *static_cast<const btCollisionObject*>(p->m_clientObject);

@@ -167,8 +167,8 @@ TEST(Turn, TurnsHalfWayRoundRestsAndTurnsOnTheSameWay) {
         // A turn sets its angle before counting the frame, and a rest ends on the frame after its
         // time is up: each cycle falls a frame (1.5 degrees) further behind the clock.
         EXPECT_NEAR(yaw, s.yaw, 5) << "at " << s.at << " s";
-        EXPECT_NEAR(engine::Quaternion::Angle(h.part->localRotation(), engine::Quaternion::Euler(0, s.yaw, 0)),
-                    0, 5);
+        EXPECT_NEAR(
+            engine::Quaternion::Angle(h.part->localRotation(), engine::Quaternion::Euler(0, s.yaw, 0)), 0, 5);
     }
 }
 
