@@ -439,9 +439,10 @@ public:
         Field(name, member);
         FieldInfo& f = type_.fields_.back();
         f.written = [written](void* self) { (static_cast<T*>(self)->*written)(); };
-        f.copy = [copy = std::move(f.copy), written](const void* src, void* dst) {
-            copy(src, dst);
-            (static_cast<T*>(dst)->*written)();
+        f.copy = [member, written](const void* src, void* dst) {
+            T& to = *static_cast<T*>(dst);
+            to.*member = static_cast<const T*>(src)->*member;
+            (to.*written)();
         };
         return *this;
     }
