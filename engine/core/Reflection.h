@@ -92,6 +92,9 @@ struct FieldInfo {
     // The field within an object of its class, and the field's shape for reading and writing it.
     std::function<void*(void* self)> member;
     const ValueType* value = nullptr;
+    // Called after every write through copy or member, for a class that must see each change of
+    // the field; empty for most.
+    std::function<void(void* self)> written;
 
     const void* MemberOf(const void* self) const { return member(const_cast<void*>(self)); }
 };
@@ -428,6 +431,22 @@ public:
         return *this;
     }
 
+    // A field whose class must see every write of it: `written` runs after each one.
+    template <class M, class B, class W>
+    requires(std::is_base_of_v<B, T>&& std::is_base_of_v<W, T>) Reflector& Field(std::string_view name,
+                                                                                 M B::*member,
+                                                                                 void (W::*written)()) {
+        Field(name, member);
+        FieldInfo& f = type_.fields_.back();
+        f.written = [written](void* self) { (static_cast<T*>(self)->*written)(); };
+        f.copy = [member, written](const void* src, void* dst) {
+            T& to = *static_cast<T*>(dst);
+            to.*member = static_cast<const T*>(src)->*member;
+            (to.*written)();
+        };
+        return *this;
+    }
+
     // The fields of a reflected base class, listed before this class's own.
     template <class Base>
     requires std::is_base_of_v<Base, T> Reflector& Inherit() {
@@ -448,6 +467,7 @@ public:
                 };
             f.member = [m = bf.member, up](void* self) { return m(up(self)); };
             f.value = bf.value;
+            if (bf.written) f.written = [w = bf.written, up](void* self) { w(up(self)); };
             type_.fields_.push_back(std::move(f));
         }
         for (const OperationInfo& bo : base.operations()) {

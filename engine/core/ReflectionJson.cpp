@@ -245,7 +245,15 @@ json WriteValue(const ValueType& type, const void* value) {
 }
 
 void ReadField(const FieldInfo& field, void* self, const json& j, ReferenceResolver& resolver) {
-    ReadValue(*field.value, field.member(self), j, resolver);
+    if (!field.written) return ReadValue(*field.value, field.member(self), j, resolver);
+    // A struct may be part written when one of its fields fails.
+    try {
+        ReadValue(*field.value, field.member(self), j, resolver);
+    } catch (...) {
+        field.written(self);
+        throw;
+    }
+    field.written(self);
 }
 
 json WriteField(const FieldInfo& field, const void* self) {

@@ -10,9 +10,9 @@
 namespace engine {
 
 void Transform::Reflect(Reflector<Transform>& r) {
-    r.Field("localPosition", &Transform::localPosition)
-        .Field("localRotation", &Transform::localRotation)
-        .Field("localScale", &Transform::localScale);
+    r.Field("localPosition", &Transform::localPosition_, &Transform::Touch)
+        .Field("localRotation", &Transform::localRotation_, &Transform::Touch)
+        .Field("localScale", &Transform::localScale_, &Transform::Touch);
 }
 
 Transform* Transform::parent() const {
@@ -21,7 +21,7 @@ Transform* Transform::parent() const {
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    Vector3 p = localPosition + localRotation * Vector3::Scale(localScale, local);
+    Vector3 p = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
     const Transform* t = parent();
     return t ? t->TransformPoint(p) : p;
 }
@@ -29,39 +29,73 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     const Transform* t = parent();
     Vector3 inParent = t ? t->InverseTransformPoint(world) : world;
-    Vector3 p = localRotation.inverse() * (inParent - localPosition);
+    Vector3 p = localRotation_.inverse() * (inParent - localPosition_);
     auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-    return {safeDiv(p.x, localScale.x), safeDiv(p.y, localScale.y), safeDiv(p.z, localScale.z)};
+    return {safeDiv(p.x, localScale_.x), safeDiv(p.y, localScale_.y), safeDiv(p.z, localScale_.z)};
 }
 
 Vector3 Transform::position() const {
     const Transform* t = parent();
-    return t ? t->TransformPoint(localPosition) : localPosition;
+    return t ? t->TransformPoint(localPosition_) : localPosition_;
 }
 
 void Transform::SetPosition(Vector3 world) {
     const Transform* t = parent();
-    localPosition = t ? t->InverseTransformPoint(world) : world;
+    SetLocalPosition(t ? t->InverseTransformPoint(world) : world);
 }
 
 Quaternion Transform::rotation() const {
     const Transform* t = parent();
-    return t ? t->rotation() * localRotation : localRotation;
+    return t ? t->rotation() * localRotation_ : localRotation_;
 }
 
 void Transform::SetRotation(Quaternion world) {
     const Transform* t = parent();
-    localRotation = (t ? t->rotation().inverse() * world : world).normalized();
+    SetLocalRotation((t ? t->rotation().inverse() * world : world).normalized());
 }
 
 void Transform::SetPositionAndRotation(Vector3 world, Quaternion rot) {
-    SetPosition(world);
-    SetRotation(rot);
+    // As SetPosition then SetRotation, with the parent looked up once and one new stamp.
+    const Transform* t = parent();
+    localPosition_ = t ? t->InverseTransformPoint(world) : world;
+    localRotation_ = (t ? t->rotation().inverse() * rot : rot).normalized();
+    Touch();
+}
+
+void Transform::GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const {
+    // The chain, so that rotation and scale can be composed from the root down and the position
+    // from here up, each in the order of its own accessor (another order rounds differently).
+    constexpr int kMaxDepth = 16;
+    const Transform* chain[kMaxDepth];
+    int depth = 0;
+    for (const Transform* t = this; t; t = t->parent()) {
+        if (depth == kMaxDepth) {
+            position = this->position();
+            rotation = this->rotation();
+            scale = lossyScale();
+            return;
+        }
+        chain[depth++] = t;
+    }
+    Vector3 p = localPosition_;
+    for (int i = 1; i < depth; ++i) {
+        const Transform& t = *chain[i];
+        p = t.localPosition_ + t.localRotation_ * Vector3::Scale(t.localScale_, p);
+    }
+    Quaternion r = chain[depth - 1]->localRotation_;
+    Vector3 s = chain[depth - 1]->localScale_;
+    for (int i = depth - 2; i >= 0; --i) {
+        r = r * chain[i]->localRotation_;
+        s = Vector3::Scale(s, chain[i]->localScale_);
+    }
+    position = p;
+    rotation = r;
+    scale = s;
 }
 
 Vector3 Transform::lossyScale() const {
     const Transform* t = parent();
-    return t ? Vector3::Scale(t->lossyScale(), localScale) : localScale;
+    return t ? Vector3::Scale(t->lossyScale(), localScale_) : localScale_;
 }
 
 void Transform::Translate(Vector3 delta, Space relativeTo) {
@@ -71,7 +105,7 @@ void Transform::Translate(Vector3 delta, Space relativeTo) {
 void Transform::Rotate(Vector3 eulerDegrees, Space relativeTo) {
     const Quaternion q = Quaternion::Euler(eulerDegrees);
     if (relativeTo == Space::Self) {
-        localRotation = (localRotation * q).normalized();
+        SetLocalRotation((localRotation_ * q).normalized());
     } else {
         SetRotation(q * rotation());
     }
@@ -115,6 +149,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (!owned) throw std::logic_error("object " + self.name + " has no owner to move from");
 
     self.parent_ = target;
+    Touch();
     if (target) {
         self.SetSceneRecursive(target->scene_);
         target->children_.push_back(std::move(owned));
@@ -129,7 +164,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetRotation(worldRot);
         const Vector3 ps = newParent ? newParent->lossyScale() : Vector3::one();
         auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-        localScale = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+        SetLocalScale(
+            {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)});
     }
     if (!Engine::Current().buildingScene()) self.RefreshActive();
 }

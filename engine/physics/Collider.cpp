@@ -61,9 +61,17 @@ bool Plain(const std::array<float, N>& values) {
 }
 
 bool Plain(const Transform& t) {
-    return Plain(std::array{t.localPosition.x, t.localPosition.y, t.localPosition.z, t.localRotation.x,
-                            t.localRotation.y, t.localRotation.z, t.localRotation.w, t.localScale.x,
-                            t.localScale.y, t.localScale.z});
+    // A NaN carries through the sum; so does an infinity against another of the other sign, which
+    // only sends that link through the full comparison.
+    const Vector3& p = t.localPosition();
+    const Quaternion& r = t.localRotation();
+    const Vector3& s = t.localScale();
+    return !std::isnan(p.x + p.y + p.z + r.x + r.y + r.z + r.w + s.x + s.y + s.z);
+}
+
+bool SamePose(const Transform& t, const Vector3& position, const Quaternion& rotation, const Vector3& scale) {
+    return SameBits(position, t.localPosition()) && SameBits(rotation, t.localRotation()) &&
+           SameBits(scale, t.localScale());
 }
 
 }  // namespace
@@ -72,15 +80,16 @@ void Collider::TakeSnapshot(const GameObject* stopAt) {
     std::size_t i = 0;
     for (const GameObject* o = &gameObject(); o && o != stopAt; o = o->parent(), ++i) {
         const Transform& t = o->transform();
+        // A static's chain is checked by stamps, and only after a write of a watched transform.
+        if (!stopAt) t.Watch();
         if (i < snapshot_.size()) {
             PoseLink& link = snapshot_[i];
             // A moved static is taken again each time it moves, mostly with the same parents.
-            if (link.object == o && link.plain && SameBits(link.localPosition, t.localPosition) &&
-                SameBits(link.localRotation, t.localRotation) && SameBits(link.localScale, t.localScale))
-                continue;
-            link = {o, t.localPosition, t.localRotation, t.localScale, Plain(t)};
+            if (link.stamp == t.stamp()) continue;
+            link = {o, t.stamp(), t.localPosition(), t.localRotation(), t.localScale(), Plain(t)};
         } else {
-            snapshot_.push_back({o, t.localPosition, t.localRotation, t.localScale, Plain(t)});
+            snapshot_.push_back(
+                {o, t.stamp(), t.localPosition(), t.localRotation(), t.localScale(), Plain(t)});
         }
     }
     snapshot_.erase(snapshot_.begin() + static_cast<std::ptrdiff_t>(i), snapshot_.end());
@@ -97,18 +106,15 @@ bool Collider::ShapeAsBuilt() const {
     return now == builtParams_;
 }
 
-bool Collider::UntouchedStatic() const {
-    if (isTrigger != builtTrigger_) return false;
+bool Collider::PosesUntouched() const {
+    // Stamps are never shared, so an equal one is the same Transform, unwritten: its parent too is
+    // the one of the snapshot.
     const GameObject* o = &gameObject();
     for (const PoseLink& link : snapshot_) {
-        if (link.object != o || !link.plain) return false;
-        const Transform& t = o->transform();
-        if (!SameBits(link.localPosition, t.localPosition) ||
-            !SameBits(link.localRotation, t.localRotation) || !SameBits(link.localScale, t.localScale))
-            return false;
+        if (!o || o->transform().stamp() != link.stamp) return false;
         o = o->parent();
     }
-    return !o && builtParamsPlain_ && SameBits(shapeParams(), builtParams_);
+    return !o;
 }
 
 Collider::SnapshotChange Collider::CompareSnapshot(const GameObject* stopAt) const {
@@ -121,11 +127,9 @@ Collider::SnapshotChange Collider::CompareSnapshot(const GameObject* stopAt) con
         const Transform& t = o->transform();
         // Most links are untouched since the snapshot: their bits are the same, which settles it
         // unless a NaN is among them (a NaN equals nothing, so it counts as a change every time).
-        if (link.plain && SameBits(link.localPosition, t.localPosition) &&
-            SameBits(link.localRotation, t.localRotation) && SameBits(link.localScale, t.localScale))
-            continue;
-        if (!(link.localPosition == t.localPosition) || !(link.localRotation == t.localRotation) ||
-            !(link.localScale == t.localScale))
+        if (link.plain && SamePose(t, link.localPosition, link.localRotation, link.localScale)) continue;
+        if (!(link.localPosition == t.localPosition()) || !(link.localRotation == t.localRotation()) ||
+            !(link.localScale == t.localScale()))
             change = SnapshotChange::Pose;
     }
     return i != snapshot_.size() ? SnapshotChange::Chain : change;

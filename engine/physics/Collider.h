@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -22,9 +23,8 @@ class Rigidbody;
 // where its Transform puts it and is met only by bodies. With one, it is part of the nearest such
 // body. A disabled collider takes part in nothing.
 //
-// Changes to isTrigger or to a shape's fields take effect at the next physics step for colliders
-// of a body; a static collider notices them (and Transform moves) within half a second of game
-// time, and every step after it has once moved. Refresh() applies them at once.
+// Changes to isTrigger, to a shape's fields or to the Transforms up the hierarchy take effect at
+// the next physics step; Refresh() applies them at once.
 class Collider : public Behaviour {
 public:
     ~Collider() override;
@@ -56,6 +56,7 @@ private:
 
     struct PoseLink {
         const GameObject* object;
+        std::uint64_t stamp;  // the Transform's, when taken
         Vector3 localPosition;
         Quaternion localRotation;
         Vector3 localScale;
@@ -72,10 +73,15 @@ private:
     // still are.
     void NoteBuiltShape();
     bool ShapeAsBuilt() const;
-    // A static's quick check, made every step for many of them: true when the bits of its poses
-    // up to the root, its shape's fields and its trigger switch are exactly as built or last
-    // placed. False only means the full comparison must decide.
-    bool UntouchedStatic() const;
+    // A static's quick checks, made every step for each of them: its shape's fields and trigger
+    // switch are exactly as built or last placed; no Transform up to the root has been written
+    // since the snapshot. False only means the full comparison must decide.
+    bool ShapeUntouched() const {
+        if (isTrigger != builtTrigger_ || !builtParamsPlain_) return false;
+        const ShapeParams now = shapeParams();
+        return std::memcmp(&now, &builtParams_, sizeof now) == 0;
+    }
+    bool PosesUntouched() const;
     bool SnapshotChanged(const GameObject* stopAt) const {
         return CompareSnapshot(stopAt) != SnapshotChange::None;
     }

@@ -29,10 +29,6 @@ constexpr int kDynamicMask =
 constexpr int kKinematicMask = G::kDynamic | G::kStaticTrigger | G::kBodyTrigger | G::kQuery;
 constexpr int kBodyTriggerMask = G::kDynamic | G::kKinematic | G::kStaticTrigger | G::kBodyTrigger;
 
-// A full pass over the static colliders takes this much game time, whatever their number.
-constexpr double kSweepSeconds = 0.5;
-// Small worlds are checked whole every step.
-constexpr std::size_t kMinSweep = 64;
 // A moving static's broadphase leaf reaches this many placements ahead along its last motion.
 constexpr btScalar kMoverLead = 16;
 // Metres: a placement farther than this from the last is a jump, not a motion to lead.
@@ -45,8 +41,9 @@ struct Frame {
 };
 
 Frame WorldFrame(const Component& c) {
-    const Transform& t = c.transform();
-    return {t.position(), t.rotation(), t.lossyScale()};
+    Frame f;
+    c.transform().GetWorldPose(f.position, f.rotation, f.scale);
+    return f;
 }
 
 Vector3 CenterOf(const Frame& f, Vector3 center) {
@@ -640,32 +637,34 @@ void PhysicsWorld::SyncBodiesFromTransforms(float step) {
     }
 }
 
-void PhysicsWorld::SyncStatics(float step) {
+void PhysicsWorld::SyncStatics() {
     using Change = Collider::SnapshotChange;
     std::vector<ChangedStatic>& changed = changedStatics_;
     changed.clear();
-    // Notes a static whose pose, parents, shape or trigger switch changed; true when it did.
+    // Without a write of a Transform up any static's chain since the last step, only shapes and
+    // trigger switches can differ.
+    const bool posesWritten = Transform::lastWatchedStamp() > posesSeenAt_;
+    posesSeenAt_ = Transform::lastStamp();
+    // The check every static takes each step, kept small enough to inline.
+    auto untouched = [posesWritten](const Collider& c) {
+        return c.ShapeUntouched() && (!posesWritten || c.PosesUntouched());
+    };
+    // Notes a touched static whose pose, parents, shape or trigger switch changed; true when it did.
     auto note = [&](Collider& c) {
-        if (c.UntouchedStatic()) return false;
         const Change change = c.CompareSnapshot(nullptr);
         const bool reshaped = c.isTrigger != c.builtTrigger_ || !c.ShapeAsBuilt();
-        if (change == Change::None && !reshaped) return false;
+        if (change == Change::None && !reshaped) {
+            // Written with the values it had: the new stamps spare the comparison next step.
+            c.TakeSnapshot(nullptr);
+            return false;
+        }
         changed.push_back({&c, static_cast<std::uint8_t>(change), reshaped});
         return true;
     };
     for (Collider* c : moving_)
-        if (!note(*c)) KeepMoving(*c);
-    if (!statics_.empty()) {
-        sweepCredit_ += static_cast<double>(statics_.size()) * step / kSweepSeconds;
-        const auto owed = static_cast<std::size_t>(sweepCredit_);
-        sweepCredit_ -= static_cast<double>(owed);
-        const std::size_t n = std::min(statics_.size(), std::max(owed, kMinSweep));
-        for (std::size_t k = 0; k < n; ++k) {
-            if (sweepCursor_ >= statics_.size()) sweepCursor_ = 0;
-            Collider* c = statics_[sweepCursor_++];
-            if (!c->moving_) note(*c);
-        }
-    }
+        if (untouched(*c) || !note(*c)) KeepMoving(*c);
+    for (Collider* c : statics_)
+        if (!c->moving_ && !untouched(*c)) note(*c);
     for (const ChangedStatic& entry : changed) {
         Collider* c = entry.collider;
         const auto change = static_cast<Change>(entry.change);
@@ -710,7 +709,7 @@ void PhysicsWorld::FixedStep(float seconds) {
     ApplyPendingChanges();
     SyncBodiesFromTransforms(seconds);
     ApplyPendingChanges();
-    SyncStatics(seconds);
+    SyncStatics();
     SyncBodyTriggers();
     world_->stepSimulation(seconds, 0, seconds);
     WriteBackBodies();

@@ -127,7 +127,7 @@ private:
     void KeepMoving(Collider& c);
 
     void SyncBodiesFromTransforms(float step);
-    void SyncStatics(float step);
+    void SyncStatics();
     void SyncBodyTriggers();
     void WriteBackBodies();
 
@@ -155,9 +155,8 @@ private:
         bool reshaped;
     };
     std::vector<ChangedStatic> changedStatics_;  // reused by every step
-    std::size_t sweepCursor_ = 0;
-    double sweepCredit_ = 0;  // statics owed a check, from the step lengths so far
-    float lastStep_ = 0.02f;  // seconds
+    std::uint64_t posesSeenAt_ = 0;              // Transform::lastStamp() when statics were last checked
+    float lastStep_ = 0.02f;                     // seconds
 };
 
 }  // namespace engine

@@ -36,7 +36,9 @@ void RacingModeCheckPoint::Update() {
     const float distance = engine::Vector3::Distance(to->position(), transform().position());
     height = BeaconHeight(distance, min, max, height);
     if (pos2) {
-        pos2->localPosition.y = height;
+        engine::Vector3 p = pos2->localPosition();
+        p.y = height;
+        pos2->SetLocalPosition(p);
         if (line) line->SetPosition(1, pos2->position());
     }
     if (engine::Text* label = distanceDisplay.get()) {

@@ -45,7 +45,7 @@ void CheckPointLiner::LateUpdate() {
     height =
         BeaconHeight(engine::Vector3::Distance(target->position(), transform().position()), min, max, height);
     if (pos2) {
-        pos2->localPosition = {0, height, 0};
+        pos2->SetLocalPosition({0, height, 0});
         if (line) line->SetPosition(1, pos2->position());
     }
     if (canvasAlpha) ShowAlpha(canvasAlpha->alpha);

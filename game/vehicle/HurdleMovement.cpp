@@ -26,7 +26,7 @@ void HurdleMovement::Reflect(engine::Reflector<HurdleMovement>& r) {
 
 void HurdleMovement::Start() {
     if (!targetObject && transform().childCount() > 0) targetObject = &transform().GetChild(0);
-    if (targetObject) startPosition = targetObject->localPosition;
+    if (targetObject) startPosition = targetObject->localPosition();
     targetPosition = moveMax;
     if (!targetObject) return;  // nothing to move
     if (action == ActionType::Rotate) {
@@ -41,9 +41,9 @@ engine::Routine HurdleMovement::MoveRoutine() {
         for (;;) {
             engine::Transform* part = targetObject.get();
             if (!part) co_return;
-            if (engine::Vector3::Distance(part->localPosition, targetPosition) <= kArrivalDistance) break;
-            part->localPosition = engine::Vector3::MoveTowards(part->localPosition, targetPosition,
-                                                               moveSpeed * engine::Time::deltaTime());
+            if (engine::Vector3::Distance(part->localPosition(), targetPosition) <= kArrivalDistance) break;
+            part->SetLocalPosition(engine::Vector3::MoveTowards(part->localPosition(), targetPosition,
+                                                                moveSpeed * engine::Time::deltaTime()));
             co_await engine::NextFrame();
         }
         co_await engine::WaitForSeconds(moveDelay);

@@ -123,10 +123,10 @@ TEST_F(ShippedCityProps, ACrateTheCarTouchesBecomesLoose) {
 TEST_F(ShippedCityProps, TheHurdlesMove) {
     const engine::Transform& slide = Named("Hurdle 1").transform().GetChild(0);
     const engine::Transform& turn = Named("Hurdle 0").transform().GetChild(0);
-    const Vector3 slideFrom = slide.localPosition;
+    const Vector3 slideFrom = slide.localPosition();
     const Vector3 turnFrom = turn.forward();
     world_.RunFor(4);
-    EXPECT_GT((slide.localPosition - slideFrom).magnitude(), 1);
+    EXPECT_GT((slide.localPosition() - slideFrom).magnitude(), 1);
     EXPECT_LT(Vector3::Dot(turn.forward(), turnFrom), 0.9f);
 }
 

@@ -30,7 +30,7 @@ engine::Material& NamedMaterial(const char* name, engine::Color color) {
 GameObject& Box(const char* name, Vector3 at, Vector3 size, engine::Material* material,
                 bool trigger = false) {
     GameObject& o = GameObject::Create(name);
-    o.transform().localPosition = at;
+    o.transform().SetLocalPosition(at);
     auto& box = o.AddComponent<engine::BoxCollider>();
     box.size = size;
     box.isTrigger = trigger;
@@ -63,7 +63,7 @@ TEST(SceneShapes, TheEnabledCameraOfTheHighestDepthIsTheView) {
     for (auto [name, depth, enabled] :
          {std::tuple{"Low", 0.0f, true}, {"High", 2.0f, true}, {"Off", 5.0f, false}}) {
         GameObject& o = GameObject::Create(name);
-        o.transform().localPosition = {depth, 1, 0};
+        o.transform().SetLocalPosition({depth, 1, 0});
         auto& camera = o.AddComponent<engine::Camera>();
         camera.depth = depth;
         camera.SetEnabled(enabled);

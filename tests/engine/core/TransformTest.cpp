@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -37,7 +40,7 @@ TEST_F(TransformTest, ParentingKeepsTheWorldPoseUnlessTold) {
 
     child->transform().SetParent(&parent->transform());
     ExpectNear(child->transform().position(), {10, 0, 5});
-    ExpectNear(child->transform().localPosition, {-5, 0, 0});
+    ExpectNear(child->transform().localPosition(), {-5, 0, 0});
 
     parent->transform().SetPosition({0, 0, 0});
     ExpectNear(child->transform().position(), {0, 0, 5});  // rides along with its parent
@@ -74,8 +77,8 @@ TEST_F(TransformTest, AChildTurnsWithItsParentAboutEveryAxis) {
         child->transform().SetParent(nullptr);
         parent->transform().SetPositionAndRotation({0, 0, 0}, Quaternion::Euler(c.parentEuler));
         child->transform().SetParent(&parent->transform(), false);
-        child->transform().localPosition = {0, 0, 1};
-        child->transform().localRotation = Quaternion::Euler(c.childEuler);
+        child->transform().SetLocalPosition({0, 0, 1});
+        child->transform().SetLocalRotation(Quaternion::Euler(c.childEuler));
 
         ExpectNear(child->transform().forward(), c.forward);
         ExpectNear(child->transform().up(), c.up);
@@ -130,6 +133,119 @@ TEST_F(TransformTest, ReparentingUnderAnInactiveParentDeactivates) {
     child->transform().SetParent(&parent->transform());
     EXPECT_FALSE(child->activeInHierarchy());
     EXPECT_THROW(parent->transform().SetParent(&child->transform()), std::logic_error);
+}
+
+// Physics tells whether a static moved by the stamps of its chain: every kind of write must move
+// the stamp, and reading must not.
+TEST_F(TransformTest, EveryWriteMovesTheStampAndReadsDoNot) {
+    child->transform().SetParent(&parent->transform());
+    const engine::StructType& fields = engine::StructType::Of<engine::Transform>();
+    const struct {
+        const char* what;
+        std::function<void(engine::Transform&)> write;
+    } writes[] = {
+        {"local position",
+         [](engine::Transform& t) {
+             t.SetLocalPosition({1, 2, 3});
+         }},
+        {"local rotation", [](engine::Transform& t) { t.SetLocalRotation(Quaternion::Euler(0, 30, 0)); }},
+        {"local scale",
+         [](engine::Transform& t) {
+             t.SetLocalScale({2, 2, 2});
+         }},
+        {"local euler angles",
+         [](engine::Transform& t) {
+             t.SetLocalEulerAngles({0, 45, 0});
+         }},
+        {"world position",
+         [](engine::Transform& t) {
+             t.SetPosition({4, 0, 0});
+         }},
+        {"world rotation", [](engine::Transform& t) { t.SetRotation(Quaternion::Euler(10, 0, 0)); }},
+        {"both",
+         [](engine::Transform& t) {
+             t.SetPositionAndRotation({0, 1, 0}, Quaternion::Euler(0, 0, 5));
+         }},
+        {"translated",
+         [](engine::Transform& t) {
+             t.Translate({0, 0, 1});
+         }},
+        {"rotated in place",
+         [](engine::Transform& t) {
+             t.Rotate({0, 10, 0});
+         }},
+        {"rotated in the world",
+         [](engine::Transform& t) {
+             t.Rotate({0, 10, 0}, engine::Space::World);
+         }},
+        {"looking at a point",
+         [](engine::Transform& t) {
+             t.LookAt(Vector3{5, 5, 5});
+         }},
+        {"to the root, keeping its local values", [](engine::Transform& t) { t.SetParent(nullptr, false); }},
+        {"copied by reflection", [&](engine::Transform& t) { fields.CopyFields(&parent->transform(), &t); }},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.what);
+        engine::Transform& t = child->transform();
+        const std::uint64_t before = t.stamp();
+        w.write(t);
+        EXPECT_NE(t.stamp(), before);
+        EXPECT_LE(t.stamp(), engine::Transform::lastStamp());
+        const std::uint64_t written = t.stamp();
+        Vector3 p, s;
+        Quaternion r;
+        t.GetWorldPose(p, r, s);
+        (void)t.position();
+        (void)t.rotation();
+        (void)t.lossyScale();
+        (void)t.forward();
+        EXPECT_EQ(t.stamp(), written);
+        if (!child->parent()) child->transform().SetParent(&parent->transform());
+    }
+    EXPECT_NE(parent->transform().stamp(), child->transform().stamp());
+}
+
+// The world pose in one walk is the pose the three accessors give, to the bit, at any depth
+// (the accessors' rounding is what the statics' placements have always been made with).
+TEST_F(TransformTest, TheWorldPoseInOneWalkIsExactlyTheAccessorsPose) {
+    for (const int depth : {1, 2, 5, 20}) {
+        SCOPED_TRACE(depth);
+        engine::GameObject* top = &engine::GameObject::Create("top");
+        engine::GameObject* o = top;
+        for (int i = 0; i < depth; ++i) {
+            engine::Transform& t = o->transform();
+            t.SetLocalPosition({0.37f * i - 1.1f, 2.9f / (i + 1), -0.61f * i});
+            t.SetLocalRotation(Quaternion::Euler(13.7f * i + 3, 41.3f - 7.1f * i, 5.9f * i));
+            t.SetLocalScale({1.0f + 0.13f * i, 0.7f + 0.09f * i, 1.3f - 0.02f * i});
+            if (i + 1 < depth) o = &engine::GameObject::Create("link", o);
+        }
+        const engine::Transform& leaf = o->transform();
+        Vector3 p, s;
+        Quaternion r;
+        leaf.GetWorldPose(p, r, s);
+        const Vector3 ep = leaf.position(), es = leaf.lossyScale();
+        const Quaternion er = leaf.rotation();
+        EXPECT_EQ(std::memcmp(&p, &ep, sizeof p), 0);
+        EXPECT_EQ(std::memcmp(&r, &er, sizeof r), 0);
+        EXPECT_EQ(std::memcmp(&s, &es, sizeof s), 0);
+    }
+}
+
+TEST_F(TransformTest, PositionAndRotationTogetherAreExactlyTheTwoSetOneAfterTheOther) {
+    parent->transform().SetPositionAndRotation({3.3f, -1.7f, 0.9f}, Quaternion::Euler(17, 71, -23));
+    parent->transform().SetLocalScale({1.5f, 0.8f, 1.1f});
+    child->transform().SetParent(&parent->transform());
+    engine::GameObject& twin = engine::GameObject::Create("twin", parent);
+    const Vector3 at{7.1f, 0.3f, -2.9f};
+    const Quaternion facing = Quaternion::Euler(3, 211, 9);
+    child->transform().SetPositionAndRotation(at, facing);
+    twin.transform().SetPosition(at);
+    twin.transform().SetRotation(facing);
+    const Vector3 a = child->transform().localPosition(), b = twin.transform().localPosition();
+    const Quaternion qa = child->transform().localRotation(), qb = twin.transform().localRotation();
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+    EXPECT_EQ(std::memcmp(&qa, &qb, sizeof qa), 0);
 }
 
 }  // namespace

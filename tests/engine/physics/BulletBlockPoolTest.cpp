@@ -114,7 +114,7 @@ TEST(BulletBlockPoolTest, PairsOfACompoundBodyThatComeAndGoStopCallingTheHeap) {
     cart.transform().SetPosition({0, 3, 0});
     for (float x : {-1.0f, 1.0f}) {
         engine::GameObject& part = engine::GameObject::Create("part", &cart);
-        part.transform().localPosition = {x, 0, 0};
+        part.transform().SetLocalPosition({x, 0, 0});
         part.AddComponent<engine::BoxCollider>().size = {1, 1, 1};
     }
     auto& body = cart.AddComponent<engine::Rigidbody>();

@@ -132,7 +132,7 @@ TEST(TriggerTest, ChildSensorOfABodyReportsToTheBodyObjectToo) {
     car.useGravity = false;
     auto& carLog = car.gameObject().AddComponent<ContactLog>();
     engine::GameObject& sensor = engine::GameObject::Create("sensor", &car.gameObject());
-    sensor.transform().localPosition = {2, 0, 0};
+    sensor.transform().SetLocalPosition({2, 0, 0});
     auto& sensorBox = sensor.AddComponent<engine::BoxCollider>();
     sensorBox.isTrigger = true;
     sensorBox.size = {0.5f, 0.5f, 0.5f};
@@ -306,7 +306,7 @@ TEST(StaticColliderTest, FollowsItsTransformWhenMoved) {
     engine::PhysicsWorld& physics = engine::PhysicsWorld::Current();
     scene.Steps(1);
     ASSERT_TRUE(physics.Raycast({0, 10, 0}, {0, -1, 0}, 100));
-    platform.transform().localPosition = {20, 0, 0};
+    platform.transform().SetLocalPosition({20, 0, 0});
     scene.Steps(1);
     EXPECT_FALSE(physics.Raycast({0, 10, 0}, {0, -1, 0}, 100));
     auto hit = physics.Raycast({20, 10, 0}, {0, -1, 0}, 100);
@@ -331,14 +331,14 @@ TEST(StaticColliderTest, StandingStillAfterMovingKeepsItsExactBounds) {
     ball.useGravity = false;
     engine::PhysicsWorld& physics = engine::PhysicsWorld::Current();
     scene.Steps(1);
-    gate.transform().localPosition = {0, 1, 0};
+    gate.transform().SetLocalPosition({0, 1, 0});
     for (int still = 0; still < 3; ++still) {
         scene.Steps(10);
         EXPECT_TRUE(log.lines.empty()) << still;
         auto hit = physics.Raycast({1.015f, 5, 0}, {0, -1, 0}, 10, engine::QueryTriggers::Collide);
         EXPECT_FALSE(hit) << still << " " << (hit ? hit->collider->name() : "");
     }
-    gate.transform().localPosition = {0.05f, 1, 0};
+    gate.transform().SetLocalPosition({0.05f, 1, 0});
     scene.Steps(2);
     EXPECT_EQ(log.lines, (Lines{"enter:Player"}));
 }
@@ -354,7 +354,7 @@ TEST(StaticColliderTest, MovedEveryFrameIsMetExactlyWhereItIs) {
     engine::PhysicsWorld& physics = engine::PhysicsWorld::Current();
     constexpr float kPerFrame = 0.17f;  // metres: 10 metres per second at 60 frames a second
     for (int frame = 1; frame <= 40 && log.lines.empty(); ++frame) {
-        car.transform().localPosition = {frame * kPerFrame, 1, 0};
+        car.transform().SetLocalPosition({frame * kPerFrame, 1, 0});
         scene.world.Frame(1.0 / 60);
         const float front = frame * kPerFrame + 1;  // the car's leading face
         EXPECT_TRUE(physics.Raycast({front - 0.02f, 5, 0}, {0, -1, 0}, 10)) << frame;
@@ -373,11 +373,11 @@ TEST(StaticColliderTest, MovedUnderABodyBecomesPartOfIt) {
     ball.useGravity = false;
     engine::PhysicsWorld& physics = engine::PhysicsWorld::Current();
     scene.Steps(1);
-    crate.transform().localPosition = {0, 2, 0};
+    crate.transform().SetLocalPosition({0, 2, 0});
     scene.Steps(1);
     const std::size_t statics = physics.staticColliderCount();
     crate.transform().SetParent(&ball.transform(), false);
-    crate.transform().localPosition = {0, -2, 0};
+    crate.transform().SetLocalPosition({0, -2, 0});
     scene.Steps(1);
     EXPECT_EQ(physics.staticColliderCount(), statics - 1);
     ball.SetVelocity({0, 0, 5});
@@ -396,7 +396,7 @@ TEST(StaticColliderTest, StandingStillAfterAJumpKeepsItsLeafTight) {
     PhysicsScene scene;
     auto& gate = scene.Box("gate", {0, 1, 50}, {2, 2, 2}, true);
     scene.Steps(1);
-    gate.transform().localPosition = {0, 1, 0};
+    gate.transform().SetLocalPosition({0, 1, 0});
     scene.Steps(200);
     struct Count final : btBroadphaseAabbCallback {
         int leaves = 0;
@@ -439,14 +439,21 @@ TEST(StaticColliderTest, MovedStaticsStayFiledAmongTheTreesMovingProxies) {
         EXPECT_EQ(seen.size(), physics.staticColliderCount()) << frame;
         return byName;
     };
+    auto setZ = [&](int box, float z) {
+        engine::Transform& t = boxes[box]->transform();
+        t.SetLocalPosition({t.localPosition().x, t.localPosition().y, z});
+    };
     for (int frame = 1; frame <= 60; ++frame) {
-        boxes[0]->transform().localPosition.z = frame * 0.2f;
-        if (frame == 3) boxes[1]->transform().localPosition.z = 1;
-        if (frame == 5) boxes[2]->transform().localPosition.z = 40;
-        if (frame % 2 == 0) boxes[5]->transform().localPosition.z = frame * 0.1f;
+        setZ(0, frame * 0.2f);
+        if (frame == 3) setZ(1, 1);
+        if (frame == 5) setZ(2, 40);
+        if (frame % 2 == 0) setZ(5, frame * 0.1f);
         if (frame == 8) boxes[3]->GetComponent<engine::BoxCollider>()->SetEnabled(false);
         // The same value with other bits is no move.
-        if (frame == 10) boxes[4]->transform().localPosition.y = -0.0f;
+        if (frame == 10) {
+            engine::Transform& t = boxes[4]->transform();
+            t.SetLocalPosition({t.localPosition().x, -0.0f, t.localPosition().z});
+        }
         scene.world.Frame(1.0 / 60);
         const std::map<std::string, int> filed = stages(frame);
         EXPECT_EQ(filed.count("box3"), frame < 8 ? 1u : 0u) << frame;
@@ -466,7 +473,7 @@ TEST(StaticColliderTest, MovedStaticsStayFiledAmongTheTreesMovingProxies) {
 TEST(StaticColliderTest, ScaledAndCapsuleShapesHaveTheirSize) {
     PhysicsScene scene;
     auto& big = scene.Box("big", {0, 0, 0}, {1, 1, 1});
-    big.transform().localScale = {1, 4, 1};
+    big.transform().SetLocalScale({1, 4, 1});
     auto& pole = engine::GameObject::Create("pole");
     pole.transform().SetPosition({10, 0, 0});
     auto& capsule = pole.AddComponent<engine::CapsuleCollider>();
@@ -485,8 +492,7 @@ TEST(StaticColliderTest, ScaledAndCapsuleShapesHaveTheirSize) {
 }
 
 // A static made taller after it was built, by its shape's field, its own scale or its parent's,
-// is met at its new height from the next step, whether it stands (met by the sweep) or has moved
-// before (followed every step).
+// is met at its new height from the next step, whether it has moved before or not.
 TEST(StaticColliderTest, MadeTallerLaterIsMetAtItsNewSizeFromTheNextStep) {
     enum class Taller { ByShape, ByScale, ByParentScale };
     for (const Taller how : {Taller::ByShape, Taller::ByScale, Taller::ByParentScale}) {
@@ -498,7 +504,7 @@ TEST(StaticColliderTest, MadeTallerLaterIsMetAtItsNewSizeFromTheNextStep) {
             engine::PhysicsWorld& physics = engine::PhysicsWorld::Current();
             scene.Steps(1);
             if (moved) {
-                post.transform().localPosition = {0, 0, 0.5f};
+                post.transform().SetLocalPosition({0, 0, 0.5f});
                 scene.Steps(1);
             }
             switch (how) {
@@ -506,10 +512,10 @@ TEST(StaticColliderTest, MadeTallerLaterIsMetAtItsNewSizeFromTheNextStep) {
                     post.GetComponent<engine::BoxCollider>()->size = {1, 4, 1};
                     break;
                 case Taller::ByScale:
-                    post.transform().localScale = {1, 4, 1};
+                    post.transform().SetLocalScale({1, 4, 1});
                     break;
                 case Taller::ByParentScale:
-                    stand.transform().localScale = {1, 4, 1};
+                    stand.transform().SetLocalScale({1, 4, 1});
                     break;
             }
             scene.Steps(1);

@@ -46,7 +46,7 @@ protected:
         car = &world.engine().templates().Create("car");
         car->tag = "Player";
         wheel = &engine::GameObject::Create("wheel", car);
-        wheel->transform().localPosition = {1, 0, 2};
+        wheel->transform().SetLocalPosition({1, 0, 2});
         linker = &car->AddComponent<Linker>();
         linker->wheel = wheel;
         linker->wheelPivot = &wheel->transform();

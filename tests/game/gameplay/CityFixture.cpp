@@ -31,7 +31,7 @@ namespace {
 
 GameObject& Child(const std::string& name, GameObject& parent, Vector3 localPosition = {}) {
     GameObject& o = GameObject::Create(name, &parent);
-    o.transform().localPosition = localPosition;
+    o.transform().SetLocalPosition(localPosition);
     return o;
 }
 
@@ -106,8 +106,8 @@ void City::BuildTemplates() {
 
 GameObject& City::BuildLevelTemplate(const std::string& name) {
     GameObject& level = world_.engine().templates().Create(name);
-    level.transform().localPosition = kLevelOrigin;
-    level.transform().localRotation = engine::Quaternion::Euler(0, 90, 0);
+    level.transform().SetLocalPosition(kLevelOrigin);
+    level.transform().SetLocalRotation(engine::Quaternion::Euler(0, 90, 0));
     auto& handler = level.AddComponent<game::LevelHandler>();
     handler.startingPosition = &Child("Start", level, {0, 0.6f, -10}).transform();
     GameObject& particles = Child("Celebration", level);

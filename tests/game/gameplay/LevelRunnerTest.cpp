@@ -170,7 +170,7 @@ TEST(LevelRunnerPlacement, WithoutALevelHandlerOrACarMonitorTheCarStaysAndTheBan
             ASSERT_FALSE(game::PlayerCarManager::Instance);
         } else {
             engine::GameObject& plain = world.engine().templates().Create("PlainLevel");
-            plain.transform().localPosition = City::kLevelOrigin;
+            plain.transform().SetLocalPosition(City::kLevelOrigin);
             kind = MissionType::PoliceChase;
             game::Mission record;
             record.missionType = kind;

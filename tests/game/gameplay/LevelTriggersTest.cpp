@@ -72,7 +72,7 @@ TEST_F(LevelTriggers, CheckpointsPassOnlyInOrderWhileEveryEntryBecomesTheResetPo
 TEST_F(LevelTriggers, TheMarkerFacesAwayFromATiltedCheckpointAboutTheCheckpointsOwnVertical) {
     Start(MissionType::CheckPointHunt);
     GameObject& b = city.LevelPart("CheckpointB");
-    b.transform().localRotation = engine::Quaternion::Euler(30, 20, 40);
+    b.transform().SetLocalRotation(engine::Quaternion::Euler(30, 20, 40));
     city.DriveInto(city.LevelPart("CheckpointA"));
     const engine::Transform& placed = marker().transform();
     const Vector3 ahead = placed.forward() + b.transform().forward();

@@ -41,7 +41,7 @@ protected:
             marker.SetActive(false);
             foot = &GameObject::Create("Foot", &marker).transform();
             top = &GameObject::Create("Top", &marker).transform();
-            top->localPosition = {0.5f, 0, 0.25f};
+            top->SetLocalPosition({0.5f, 0, 0.25f});
             line = &marker.AddComponent<engine::LineRenderer>();
             label = &GameObject::Create("Distance", &marker).AddComponent<engine::Text>();
             beacon = &marker.AddComponent<RacingModeCheckPoint>();
@@ -71,9 +71,9 @@ TEST_F(Beacon, ARacerAt45MetresThenAt80) {
     EXPECT_EQ(beacon->raceManager.get(), race);
     EXPECT_NEAR(beacon->height, 4.5f, 1e-4f);
     EXPECT_EQ(label->text, "45M");
-    EXPECT_NEAR(top->localPosition.y, 4.5f, 1e-4f);
-    EXPECT_EQ(top->localPosition.x, 0.5f);  // its own x and z are kept
-    EXPECT_EQ(top->localPosition.z, 0.25f);
+    EXPECT_NEAR(top->localPosition().y, 4.5f, 1e-4f);
+    EXPECT_EQ(top->localPosition().x, 0.5f);  // its own x and z are kept
+    EXPECT_EQ(top->localPosition().z, 0.25f);
     EXPECT_EQ(line->positionCount(), 2);
     EXPECT_EQ(line->GetPosition(1), top->position());
 
@@ -142,13 +142,13 @@ TEST_F(Beacon, WithoutARaceItFollowsTheCityCar) {
 
 TEST_F(Beacon, WithNobodyToMeasureItDrawsOnlyItsFootAndWaits) {
     Build(false);
-    foot->localPosition = {0, 0.5f, 0};
+    foot->SetLocalPosition({0, 0.5f, 0});
     world.Frames(3);
     EXPECT_EQ(line->GetPosition(0), Vector3(0, 0.5f, 0));
     EXPECT_EQ(line->GetPosition(1), Vector3::zero());
     EXPECT_EQ(beacon->height, 6);
     EXPECT_EQ(label->text, "");
-    EXPECT_EQ(top->localPosition, Vector3(0.5f, 0, 0.25f));
+    EXPECT_EQ(top->localPosition(), Vector3(0.5f, 0, 0.25f));
 }
 
 }  // namespace

@@ -20,7 +20,11 @@ namespace {
 // Moves its object along +x during Update, before the beam is drawn.
 class Mover : public engine::Behaviour {
 public:
-    void Update() override { transform().localPosition.x += step; }
+    void Update() override {
+        engine::Vector3 p = transform().localPosition();
+        p.x += step;
+        transform().SetLocalPosition(p);
+    }
     float step = 0;
 };
 
@@ -33,7 +37,7 @@ protected:
         marker = &GameObject::Create("Checkpoint marker");
         marker->SetActive(false);
         GameObject& foot = GameObject::Create("Foot", marker);
-        foot.transform().localPosition = {0, 0.2f, 0};
+        foot.transform().SetLocalPosition({0, 0.2f, 0});
         top = &GameObject::Create("Top", marker).transform();
         line = &marker->AddComponent<engine::LineRenderer>();
         particle = &marker->AddComponent<engine::ParticleSystem>();
@@ -102,7 +106,7 @@ TEST_F(Beam, TheHeightFollowsTheCarWithinItsBoundsAndKeepsItsLastValueOutside) {
         car.transform().SetPosition({0, 0, s.carDistance});
         scene.world.Frame();
         EXPECT_NEAR(liner->height, s.height, 1e-4f) << "car " << s.carDistance << " m away";
-        EXPECT_EQ(top->localPosition, Vector3(0, liner->height, 0));
+        EXPECT_EQ(top->localPosition(), Vector3(0, liner->height, 0));
     }
     EXPECT_EQ(&liner->target->gameObject(), &car);
 }

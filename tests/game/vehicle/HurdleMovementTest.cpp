@@ -68,8 +68,8 @@ TEST_P(SlideTimeline, TheSlideFollowsGameTime) {
     for (const SlideSample& s : c.samples) {
         world.RunFor((s.at - elapsed) / c.timeScale);
         elapsed = s.at;
-        EXPECT_NEAR(h.part->localPosition.z, s.z, 0.05f) << c.name << " at " << s.at << " s";
-        EXPECT_EQ(h.part->localPosition.x, 0);
+        EXPECT_NEAR(h.part->localPosition().z, s.z, 0.05f) << c.name << " at " << s.at << " s";
+        EXPECT_EQ(h.part->localPosition().x, 0);
     }
 }
 
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Slide, RecordsTheStartAndHeadsForMoveMaxFirst) {
     TestWorld world;
     const Hurdle h = LoadHurdle(world, HurdleMovement::ActionType::Move, [&](const Hurdle& hurdle) {
-        hurdle.part->localPosition = {3, 0, 0};
+        hurdle.part->SetLocalPosition({3, 0, 0});
         hurdle.movement->moveMin = {-4, 0, 0};
         hurdle.movement->moveMax = {7, 0, 0};
     });
@@ -96,7 +96,7 @@ TEST(Slide, RecordsTheStartAndHeadsForMoveMaxFirst) {
     world.RunFor(4);  // 2 s to moveMax, 1 s rest, then 1 s on the way back
     EXPECT_FALSE(h.movement->movingForward);
     EXPECT_EQ(h.movement->targetPosition, Vector3(-4, 0, 0));
-    EXPECT_NEAR(h.part->localPosition.x, 5, 0.1f);
+    EXPECT_NEAR(h.part->localPosition().x, 5, 0.1f);
 }
 
 TEST(Slide, EqualEndsOnlyPause) {
@@ -105,7 +105,7 @@ TEST(Slide, EqualEndsOnlyPause) {
         hurdle.movement->moveMin = hurdle.movement->moveMax = {0, 2, 0};
     });
     world.RunFor(10);
-    EXPECT_NEAR(h.part->localPosition.y, 2, 0.011f);
+    EXPECT_NEAR(h.part->localPosition().y, 2, 0.011f);
 }
 
 TEST(Slide, AHurdleWithNothingToMoveDoesNothing) {
@@ -116,7 +116,7 @@ TEST(Slide, AHurdleWithNothingToMoveDoesNothing) {
         movement->moveMax = {0, 0, 10};
     });
     world.RunFor(3);
-    EXPECT_EQ(movement->transform().localPosition, Vector3::zero());
+    EXPECT_EQ(movement->transform().localPosition(), Vector3::zero());
     EXPECT_EQ(movement->startPosition, Vector3::zero());
     EXPECT_EQ(movement->targetPosition, Vector3(0, 0, 10));  // set all the same: it needs no part
     EXPECT_TRUE(movement->movingForward);
@@ -131,8 +131,8 @@ TEST(Slide, ATargetObjectSetInTheSceneIsMovedInsteadOfTheChild) {
         hurdle.movement->moveMax = {0, 4, 0};
     });
     world.RunFor(1);
-    EXPECT_NEAR(gate->localPosition.y, 2, 0.05f);
-    EXPECT_EQ(h.part->localPosition, Vector3::zero());
+    EXPECT_NEAR(gate->localPosition().y, 2, 0.05f);
+    EXPECT_EQ(h.part->localPosition(), Vector3::zero());
 }
 
 TEST(Slide, ADeactivatedHurdleStopsAndDoesNotRestart) {
@@ -143,9 +143,9 @@ TEST(Slide, ADeactivatedHurdleStopsAndDoesNotRestart) {
     world.RunFor(1);
     h.root->SetActive(false);
     h.root->SetActive(true);
-    const float z = h.part->localPosition.z;
+    const float z = h.part->localPosition().z;
     world.RunFor(2);
-    EXPECT_EQ(h.part->localPosition.z, z);
+    EXPECT_EQ(h.part->localPosition().z, z);
 }
 
 struct TurnSample {
@@ -167,8 +167,8 @@ TEST(Turn, TurnsHalfWayRoundRestsAndTurnsOnTheSameWay) {
         // A turn sets its angle before counting the frame, and a rest ends on the frame after its
         // time is up: each cycle falls a frame (1.5 degrees) further behind the clock.
         EXPECT_NEAR(yaw, s.yaw, 5) << "at " << s.at << " s";
-        EXPECT_NEAR(engine::Quaternion::Angle(h.part->localRotation, engine::Quaternion::Euler(0, s.yaw, 0)),
-                    0, 5);
+        EXPECT_NEAR(
+            engine::Quaternion::Angle(h.part->localRotation(), engine::Quaternion::Euler(0, s.yaw, 0)), 0, 5);
     }
 }
 
@@ -179,7 +179,7 @@ TEST(Turn, EachTurnEndsExactlyOnItsAngles) {
         hurdle.movement->rotateSpeed = 30;  // 1.5 s per turn
     });
     world.RunFor(2);  // the first turn is over, resting
-    EXPECT_LT(engine::Quaternion::Angle(h.part->localRotation, engine::Quaternion::Euler(0, 0, 45)), 0.01f);
+    EXPECT_LT(engine::Quaternion::Angle(h.part->localRotation(), engine::Quaternion::Euler(0, 0, 45)), 0.01f);
 }
 
 TEST(Turn, ATurnFollowsGameTime) {
@@ -196,7 +196,7 @@ TEST(Turn, ATurnFollowsGameTime) {
 TEST(Turn, NoSpeedKeepsTheStartAngles) {
     TestWorld world;
     const Hurdle h = LoadHurdle(world, HurdleMovement::ActionType::Rotate, [&](const Hurdle& hurdle) {
-        hurdle.part->localRotation = engine::Quaternion::Euler(0, 30, 0);
+        hurdle.part->SetLocalRotation(engine::Quaternion::Euler(0, 30, 0));
         hurdle.movement->rotateSpeed = 0;
     });
     world.RunFor(10);
@@ -233,7 +233,7 @@ TEST_F(Riding, APlayerOnAMovingPlatformRidesAlongAndIsLetGoToTheRoot) {
     ASSERT_NE(rider->transform().parent(), nullptr);
     EXPECT_EQ(rider->transform().parent(), hurdle.part);
     scene.world.RunFor(3);  // the deck has slid to x = 8
-    EXPECT_NEAR(hurdle.part->localPosition.x, 8, 0.1f);
+    EXPECT_NEAR(hurdle.part->localPosition().x, 8, 0.1f);
     EXPECT_NEAR(rider->transform().position().x, hurdle.part->position().x, 0.3f);
     EXPECT_NEAR(rider->transform().position().y, 0.5f, 0.1f);  // standing on the deck
 

@@ -83,7 +83,7 @@ TEST_F(ThirdPersonCharacterTest, RidingItIsKinematicWithoutCollisionAndFollowsIt
     car.transform().SetPosition({5, 0, 0});
     character->SetRiding(true);
     character->transform().SetParent(&car.transform());
-    character->transform().localPosition = {0, 0.5f, 0};
+    character->transform().SetLocalPosition({0, 0.5f, 0});
     CharacterInput::Current().move = {1, 0};
     world.RunFor(0.5);
     car.transform().SetPosition({20, 0, 30});

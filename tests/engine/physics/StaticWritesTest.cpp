@@ -1,0 +1,170 @@
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <btBulletDynamicsCommon.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+
+#include "engine/core/ReflectionJson.h"
+#include "tests/engine/physics/PhysicsScene.h"
+
+using engine::Quaternion;
+using engine::Transform;
+using engine::Vector3;
+using physics_test::PhysicsScene;
+
+namespace {
+
+// Content references are not read by these writes.
+class NoReferences final : public engine::ReferenceResolver {
+public:
+    engine::Object* ResolveReference(const nlohmann::json&) override { return nullptr; }
+};
+
+void ReadTransformField(Transform& t, const char* field, const nlohmann::json& value) {
+    NoReferences none;
+    const auto* info = engine::StructType::Of<Transform>().Find(field);
+    ASSERT_NE(info, nullptr);
+    engine::ReadField(*info, &t, value, none);
+}
+
+// A 1 m post 2 m along x from its stand (its top at y = 0.5), among more statics than a step
+// once checked, and a spare object 20 m along x to move the post under.
+struct PostScene {
+    static constexpr float kHomeX = 2;
+
+    PostScene() {
+        for (int i = 0; i < 150; ++i)
+            scene.Box("early" + std::to_string(i), {-100.0f - i * 3, 0, 50}, {1, 1, 1});
+        stand = &engine::GameObject::Create("stand");
+        post = &scene.Box("post", {kHomeX, 0, 0}, {1, 1, 1});
+        post->transform().SetParent(&stand->transform());
+        spare = &engine::GameObject::Create("spare");
+        spare->transform().SetPosition({20, 0, 0});
+        for (int i = 0; i < 50; ++i)
+            scene.Box("late" + std::to_string(i), {-100.0f - i * 3, 0, -50}, {1, 1, 1});
+        scene.Steps(1);
+    }
+
+    // The height of the first solid a ray down from 10 m meets at (x, z), or nothing.
+    static std::optional<float> TopAt(float x, float z) {
+        const auto hit = engine::PhysicsWorld::Current().Raycast({x, 10, z}, {0, -1, 0}, 100);
+        if (!hit) return std::nullopt;
+        return hit->point.y;
+    }
+
+    PhysicsScene scene;
+    engine::GameObject* stand = nullptr;
+    engine::GameObject* post = nullptr;
+    engine::GameObject* spare = nullptr;
+};
+
+struct WriteCase {
+    const char* name;
+    std::function<void(PostScene&)> write;
+    float top;        // metres, of the post where its Transform now puts it
+    bool leavesHome;  // nothing stands where it stood
+};
+
+TEST(StaticWritesTest, EachKindOfWriteIsMetAtTheNextStep) {
+    const WriteCase cases[] = {
+        {"local position",
+         [](PostScene& s) {
+             s.post->transform().SetLocalPosition({4, 0, 0});
+         },
+         0.5f, true},
+        {"world position",
+         [](PostScene& s) {
+             s.post->transform().SetPosition({0, 0, 4});
+         },
+         0.5f, true},
+        {"parent rotated",
+         [](PostScene& s) { s.stand->transform().SetLocalRotation(Quaternion::Euler(0, 90, 0)); }, 0.5f,
+         true},
+        {"reflected field",
+         [](PostScene& s) {
+             ReadTransformField(s.post->transform(), "localPosition", {4, 0, 0});
+         },
+         0.5f, true},
+        {"reflected copy",
+         [](PostScene& s) {
+             engine::StructType::Of<Transform>().CopyFields(&s.spare->transform(), &s.post->transform());
+         },
+         0.5f, true},
+        {"parent moved",
+         [](PostScene& s) {
+             s.stand->transform().SetLocalPosition({0, 0, -4});
+         },
+         0.5f, true},
+        {"reparented, keeping its local values",
+         [](PostScene& s) { s.post->transform().SetParent(&s.spare->transform(), false); }, 0.5f, true},
+        {"scaled",
+         [](PostScene& s) {
+             s.post->transform().SetLocalScale({1, 4, 1});
+         },
+         2, false},
+        {"parent scaled",
+         [](PostScene& s) {
+             s.stand->transform().SetLocalScale({1, 4, 1});
+         },
+         2, false},
+        {"shape",
+         [](PostScene& s) {
+             s.post->GetComponent<engine::BoxCollider>()->size = {1, 3, 1};
+         },
+         1.5f, false},
+    };
+    for (const WriteCase& c : cases) {
+        for (const bool movedBefore : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (movedBefore ? ", moved before" : ", never moved"));
+            PostScene s;
+            if (movedBefore) {
+                // Now among the statics followed every step.
+                s.post->transform().SetLocalPosition({PostScene::kHomeX, 0.25f, 0});
+                s.scene.Steps(1);
+                s.post->transform().SetLocalPosition({PostScene::kHomeX, 0, 0});
+                s.scene.Steps(1);
+            }
+            ASSERT_TRUE(PostScene::TopAt(PostScene::kHomeX, 0));
+            c.write(s);
+            s.scene.Steps(1);
+            const Vector3 at = s.post->transform().position();
+            const auto top = PostScene::TopAt(at.x, at.z);
+            ASSERT_TRUE(top) << at.x << ", " << at.z;
+            EXPECT_NEAR(*top, c.top, 1e-3f);
+            if (c.leavesHome) {
+                EXPECT_FALSE(PostScene::TopAt(PostScene::kHomeX, 0));
+            }
+        }
+    }
+}
+
+// Bullet's tree keeps a proxy whose bounds have not changed in its resting set; one that is placed
+// again goes back to the moving set, which costs a tree update each way.
+TEST(StaticWritesTest, UntouchedStaticsAreNotPlacedAgain) {
+    PostScene s;
+    auto& tree =
+        static_cast<btDbvtBroadphase&>(*engine::PhysicsWorld::Current().bulletWorld().getBroadphase());
+    auto resting = [&](const std::string& name) {
+        for (const btDbvtProxy* p = tree.m_stageRoots[btDbvtBroadphase::STAGECOUNT]; p; p = p->links[1]) {
+            const auto& object = *static_cast<const btCollisionObject*>(p->m_clientObject);
+            if (engine::PhysicsWorld::ColliderOf(object, 0)->name() == name) return true;
+        }
+        return false;
+    };
+    engine::GameObject& mover = *engine::GameObject::Find("early0");
+    for (int step = 1; step <= 30; ++step) {
+        mover.transform().SetLocalPosition({-100, 0, 50.0f + step * 0.1f});
+        // Written, but with the values it has.
+        s.stand->transform().SetLocalPosition(s.stand->transform().localPosition());
+        s.scene.Steps(1);
+        EXPECT_FALSE(resting("early0")) << step;
+        if (step >= 3) {
+            EXPECT_TRUE(resting("post")) << step;
+            EXPECT_TRUE(resting("late0")) << step;
+        }
+    }
+}
+
+}  // namespace
