@@ -98,11 +98,11 @@ inline void TrafficLane::Face(engine::Transform& car, std::size_t segment,
         std::fill(localKnown_.begin(), localKnown_.end(), 0);
     }
     if (localKnown_[segment]) {
-        car.localRotation = localFacings_[segment];
+        car.SetLocalRotation(localFacings_[segment]);
         return;
     }
     car.SetRotation(facings_[segment]);
-    localFacings_[segment] = car.localRotation;
+    localFacings_[segment] = car.localRotation();
     localKnown_[segment] = 1;
 }
 
@@ -114,7 +114,7 @@ void TrafficLane::Place(engine::Transform& car, float distance, std::size_t& seg
     // SetPosition under a plain parent works the point through an identity, which changes no
     // finite value but a negative zero; plain points have none, and no point between them has.
     if (parent.plain && plainPoints_)
-        car.localPosition = point;
+        car.SetLocalPosition(point);
     else
         car.SetPosition(point);
     if (directions_[segment].sqrMagnitude() > 0) Face(car, segment, parent.rotation);

@@ -182,9 +182,9 @@ void TrafficSystem::Update() {
     if (container) {
         const engine::Transform& t = container->transform();
         stands.rotation = t.rotation();
-        stands.plain = !t.parent() && Bits(t.localPosition) == Bits(engine::Vector3::zero()) &&
-                       Bits(t.localRotation) == Bits(engine::Quaternion::identity()) &&
-                       Bits(t.localScale) == Bits(engine::Vector3::one());
+        stands.plain = !t.parent() && Bits(t.localPosition()) == Bits(engine::Vector3::zero()) &&
+                       Bits(t.localRotation()) == Bits(engine::Quaternion::identity()) &&
+                       Bits(t.localScale()) == Bits(engine::Vector3::one());
     }
 
     for (std::size_t first = 0, i = 0; i < byLane_.size(); ++i) {

@@ -127,12 +127,12 @@ protected:
         for (float x : {-1.5f, 1.5f}) {
             auto& part = engine::GameObject::Create(x < 0 ? "cart left" : "cart right");
             part.transform().SetParent(&cart.transform());
-            part.transform().localPosition = {x, 0, 0};
+            part.transform().SetLocalPosition({x, 0, 0});
             part.AddComponent<engine::BoxCollider>().size = {2, 1, 2};
         }
         auto& sensor = engine::GameObject::Create("cart sensor");
         sensor.transform().SetParent(&cart.transform());
-        sensor.transform().localPosition = {0, 1.5f, 0};
+        sensor.transform().SetLocalPosition({0, 1.5f, 0});
         auto& sensorBox = sensor.AddComponent<engine::BoxCollider>();
         sensorBox.size = {3, 1, 3};
         sensorBox.isTrigger = true;

@@ -203,7 +203,7 @@ TEST_P(TrafficPlacementTest, EveryFrameACarStandsExactlyWhereItsLanePoseSetsIt) 
         lane->loop = c.loop;
         for (const Vector3& p : c.waypoints) {
             GameObject& waypoint = GameObject::Create("Waypoint");
-            waypoint.transform().localPosition = p;
+            waypoint.transform().SetLocalPosition(p);
             lane->waypoints.emplace_back(&waypoint.transform());
         }
         traffic = &GameObject::Create("Traffic").AddComponent<TrafficSystem>();
@@ -214,9 +214,9 @@ TEST_P(TrafficPlacementTest, EveryFrameACarStandsExactlyWhereItsLanePoseSetsIt) 
     world.Frame();
     ASSERT_FALSE(traffic->cars().empty());
     engine::Transform& container = traffic->container()->transform();
-    container.localPosition = c.containerPosition;
+    container.SetLocalPosition(c.containerPosition);
     container.SetLocalEulerAngles(c.containerAngles);
-    container.localScale = c.containerScale;
+    container.SetLocalScale(c.containerScale);
 
     const int frames = static_cast<int>(c.seconds * 60);
     for (int frame = 0; frame < frames; ++frame) {
@@ -244,9 +244,9 @@ TEST_P(TrafficPlacementTest, EveryFrameACarStandsExactlyWhereItsLanePoseSetsIt) 
             engine::Quaternion facing;
             lane->PoseAt(car->distance(), position, forward, facing);
             reference.transform().SetPositionAndRotation(position, facing);
-            ASSERT_TRUE(SameBits(placed.localPosition, reference.transform().localPosition))
+            ASSERT_TRUE(SameBits(placed.localPosition(), reference.transform().localPosition()))
                 << "frame " << frame << ", car at " << car->distance() << " m";
-            ASSERT_TRUE(SameBits(placed.localRotation, reference.transform().localRotation))
+            ASSERT_TRUE(SameBits(placed.localRotation(), reference.transform().localRotation()))
                 << "frame " << frame << ", car at " << car->distance() << " m";
             engine::Destroy(reference);
         }
