@@ -2,7 +2,7 @@
 
 add_library(citydrive_options INTERFACE)
 target_compile_options(citydrive_options INTERFACE -Wall -Wextra -Wpedantic)
-# Debug sections compressed in objects and programs: a sanitizer build is a third of the size on
+# Debug sections compressed in objects and programs: a sanitizer build takes a fifth less room on
 # disk, and gdb and the sanitizers' stack traces read them as they are.
 target_compile_options(citydrive_options INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
 target_link_options(citydrive_options INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-gz>)
