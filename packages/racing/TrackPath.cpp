@@ -29,6 +29,10 @@ void TrackPath::Build(const std::vector<engine::Vector3>& waypoints) {
 
 float TrackPath::Wrap(float distance) const {
     if (length_ <= 0) return 0;
+    // Within a lap of the line, fmod's exact result is the number itself or one subtraction
+    // (exact there too), so the common case skips the library call.
+    if (distance >= 0 && distance < length_) return distance;
+    if (distance >= length_ && distance < 2 * length_) return distance - length_;
     distance = std::fmod(distance, length_);
     return distance < 0 ? distance + length_ : distance;
 }

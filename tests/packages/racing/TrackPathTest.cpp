@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 using engine::Vector3;
@@ -40,12 +42,29 @@ TEST(TrackPath, PointsAndDirectionsWrapAroundTheLoop) {
         {0, {0, 0, 0}, {1, 0, 0}},          {10, {10, 0, 0}, {1, 0, 0}},   {40, {40, 0, 0}, {0, 0, 1}},
         {50, {40, 0, 10}, {0, 0, 1}},       {70, {30, 0, 20}, {-1, 0, 0}}, {110, {0, 0, 10}, {0, 0, -1}},
         {130, {10, 0, 0}, {1, 0, 0}},       {-10, {0, 0, 10}, {0, 0, -1}}, {-130, {0, 0, 10}, {0, 0, -1}},
-        {239.5f, {0, 0, 0.5f}, {0, 0, -1}},
+        {239.5f, {0, 0, 0.5f}, {0, 0, -1}}, {120, {0, 0, 0}, {1, 0, 0}},   {240, {0, 0, 0}, {1, 0, 0}},
+        {360.5f, {0.5f, 0, 0}, {1, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.distance);
         ExpectNear(track.PointAt(c.distance), c.point);
         ExpectNear(track.DirectionAt(c.distance), c.direction);
+    }
+}
+
+TEST(TrackPath, WrapsExactlyAsTheRemainderOfALap) {
+    // An uneven length, so that the sums below round.
+    TrackPath track;
+    track.Build({{0, 0, 0}, {33.3f, 0, 0}, {33.3f, 0, 17.7f}});
+    const float length = track.length();
+    for (const float distance :
+         {0.0f, -0.0f, 1e-7f, 12.345f, std::nextafter(length, 0.0f), length, std::nextafter(length, 1e9f),
+          length + 0.1f, 2 * length - 0.01f, std::nextafter(2 * length, 0.0f), 2 * length, 7.5f * length,
+          -1e-7f, -5.5f, -length, -3.25f * length}) {
+        SCOPED_TRACE(distance);
+        float expected = std::fmod(distance, length);
+        if (expected < 0) expected += length;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(track.Wrap(distance)), std::bit_cast<std::uint32_t>(expected));
     }
 }
 
