@@ -32,8 +32,9 @@ public:
                 copy->components_.push_back(std::move(made));
             }
             c->type().reflection->CopyFields(c->type().Self(*c), c->type().Self(*target));
-            if (auto* sb = dynamic_cast<const Behaviour*>(c.get()))
-                static_cast<Behaviour*>(target)->enabled_ = sb->enabled_;
+            // Both of one type: its record tells a behaviour without a cast.
+            if (const ComponentType& type = c->type(); type.behaviour)
+                type.behaviour(target)->enabled_ = type.behaviour(c.get())->enabled_;
             table[c.get()] = target;
         }
         for (const auto& child : src.children_) {

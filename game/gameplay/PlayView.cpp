@@ -93,17 +93,18 @@ void PlayView::Rebind() {
         [this](engine::GameObject& o) {
             for (const auto& component : o.components()) {
                 engine::Component* c = component.get();
-                if (auto* control = dynamic_cast<engine::Selectable*>(c))
+                if (auto* control = engine::ComponentCast<engine::Selectable>(*c))
                     controls_[o.name].emplace_back(control);
-                else if (auto* point = dynamic_cast<MissionCheckpoint*>(c))
+                else if (auto* point = engine::ComponentCast<MissionCheckpoint>(*c))
                     startPoints_.emplace_back(point);
-                else if (auto* menu = dynamic_cast<MainMenuManager*>(c); menu && !menu_)
+                else if (auto* menu = engine::ComponentCast<MainMenuManager>(*c); menu && !menu_)
                     menu_ = menu;
-                else if (auto* splash = dynamic_cast<Privacy_Policy*>(c); splash && !splash_)
+                else if (auto* splash = engine::ComponentCast<Privacy_Policy>(*c); splash && !splash_)
                     splash_ = splash;
-                else if (auto* garage = dynamic_cast<CarSelectionManager*>(c); garage && !garage_)
+                else if (auto* garage = engine::ComponentCast<CarSelectionManager>(*c); garage && !garage_)
                     garage_ = garage;
-                else if (auto* race = dynamic_cast<packages::racing::RaceManager*>(c); race && !race_)
+                else if (auto* race = engine::ComponentCast<packages::racing::RaceManager>(*c);
+                         race && !race_)
                     race_ = race;
             }
             return true;

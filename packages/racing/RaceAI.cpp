@@ -43,9 +43,18 @@ vehicle::VehicleInputs RaceAI::Drive(const vehicle::VehicleController& car) {
     float bend = 0;
     constexpr float kProbeStep = 5;  // metres between looks ahead
     const int probes = static_cast<int>(brakingDistance / kProbeStep);
-    for (int i = 1; i <= probes; ++i)
-        bend = std::max(
-            bend, std::abs(engine::Vector3::SignedFlatAngle(now, track.DirectionAt(along + kProbeStep * i))));
+    // Probes on the same segment see the same direction: its angle is taken once (none ahead on
+    // the car's own segment bends at all).
+    engine::Vector3 seen = now;
+    float seenAngle = 0;
+    for (int i = 1; i <= probes; ++i) {
+        const engine::Vector3 ahead = track.DirectionAt(along + kProbeStep * i);
+        if (ahead != seen) {
+            seen = ahead;
+            seenAngle = std::abs(engine::Vector3::SignedFlatAngle(now, ahead));
+        }
+        bend = std::max(bend, seenAngle);
+    }
     const float sharpness = std::clamp(bend / (std::numbers::pi_v<float> / 2), 0.0f, 1.0f);
     const float wanted = (topSpeed + (cornerSpeed - topSpeed) * sharpness) / 3.6f;
     // Badly off the line (spun, pushed): slow down until facing the right way again.

@@ -31,10 +31,21 @@ public:
     float Wrap(float distance) const;
 
 private:
-    Projection ProjectOnSegment(engine::Vector3 position, std::size_t segment) const;
+    // Where `position` falls beside a segment, before it is measured along the line.
+    struct Beside {
+        std::size_t segment = 0;
+        float t = 0;        // share of the segment, in [0, 1]
+        float lateral = 0;  // metres from the line in the ground plane
+    };
+    Beside BesideSegment(engine::Vector3 position, std::size_t segment) const;
+    Projection Measured(const Beside& beside) const;
+    std::size_t SegmentAt(float distance) const;  // `distance` already wrapped
 
     std::vector<engine::Vector3> points_;
-    std::vector<float> start_;  // metres from the first point to the start of each segment
+    // Per segment, kept from Build since every racer reads them every step.
+    std::vector<float> start_;                // metres from the first point to the segment's start
+    std::vector<float> segmentLength_;        // metres
+    std::vector<engine::Vector3> direction_;  // unit vector from the segment's start to its end
     float length_ = 0;
 };
 

@@ -150,14 +150,14 @@ VehicleInputs VehicleController::ReadInputs() const {
     return {};
 }
 
-bool VehicleController::EnsureVehicle() {
+engine::Rigidbody* VehicleController::EnsureVehicle() {
     engine::Rigidbody* rb = body();
     btRigidBody* chassis = rb && rb->isActiveAndEnabled() ? &rb->bulletBody() : nullptr;
     if (!chassis) {
         RemoveVehicle();
-        return false;
+        return nullptr;
     }
-    if (vehicle_ && chassis == chassis_) return true;
+    if (vehicle_ && chassis == chassis_) return rb;
     RemoveVehicle();
 
     btDynamicsWorld* world = &engine::PhysicsWorld::Current().bulletWorld();
@@ -192,7 +192,7 @@ bool VehicleController::EnsureVehicle() {
     action_ = std::make_unique<Action>(*this);
     world->addAction(action_.get());
     world_ = world;
-    return true;
+    return rb;
 }
 
 void VehicleController::RemoveVehicle() {
@@ -206,19 +206,21 @@ void VehicleController::RemoveVehicle() {
 
 void VehicleController::FixedUpdate() {
     inputs_ = ReadInputs();
-    if (!EnsureVehicle()) return;
+    // The body is looked up once a step and handed on.
+    engine::Rigidbody* rb = EnsureVehicle();
+    if (!rb) return;
     // Bullet's default spring cap suits a light car; let a heavy one land from a jump.
-    const float maxSpringForce = kSpringForceCap * std::max(body()->mass, 1.0f);
+    const float maxSpringForce = kSpringForceCap * std::max(rb->mass, 1.0f);
     for (int i = 0; i < vehicle_->getNumWheels(); ++i)
         vehicle_->getWheelInfo(i).m_maxSuspensionForce = maxSpringForce;
     // A sleeping chassis would take no wheel impulses, and the Rigidbody puts it back into the
     // sleeping cycle whenever it applies its settings.
     chassis_->setActivationState(DISABLE_DEACTIVATION);
-    ApplyInputs(engine::Time::deltaTime());
+    ApplyInputs(*rb, engine::Time::deltaTime());
 }
 
-void VehicleController::ApplyInputs(float dt) {
-    const float forward = forwardSpeed();
+void VehicleController::ApplyInputs(const engine::Rigidbody& rb, float dt) {
+    const float forward = ForwardSpeed(rb);
     const float kmh = std::abs(forward) * kKmhPerMs;
 
     // Brake at (nearly) a standstill selects reverse; throttle selects forward again.
@@ -265,8 +267,11 @@ void VehicleController::ApplyInputs(float dt) {
 
 float VehicleController::forwardSpeed() const {
     const engine::Rigidbody* rb = body();
-    if (!rb) return 0;
-    return engine::Vector3::Dot(rb->velocity(), transform().forward());
+    return rb ? ForwardSpeed(*rb) : 0;
+}
+
+float VehicleController::ForwardSpeed(const engine::Rigidbody& rb) const {
+    return engine::Vector3::Dot(rb.velocity(), transform().forward());
 }
 
 float VehicleController::speed() const {

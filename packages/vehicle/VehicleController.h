@@ -91,11 +91,13 @@ private:
     class GroundRaycaster;
 
     VehicleInputs ReadInputs() const;
-    // Builds the raycast vehicle on the current body when there is none or the body changed.
-    bool EnsureVehicle();
+    // Builds the raycast vehicle on the current body when there is none or the body changed;
+    // returns that body, or null when the car has no body to drive.
+    engine::Rigidbody* EnsureVehicle();
     void RemoveVehicle();
     bool ChassisIsCurrent() const;
-    void ApplyInputs(float dt);
+    void ApplyInputs(const engine::Rigidbody& rb, float dt);
+    float ForwardSpeed(const engine::Rigidbody& rb) const;  // metres per second
 
     VehicleInputs inputs_;
     int direction_ = 1;

@@ -154,6 +154,20 @@ TEST_F(InstantiateTest, FieldsOfAComponentWithAnotherBaseFirstAreCopied) {
     EXPECT_EQ(m->heard[0], 0.0);
 }
 
+TEST_F(InstantiateTest, EachBehaviourKeepsWhetherItIsSwitchedOn) {
+    auto& offset = wheel->AddComponent<Mixed>();  // its Behaviour part is not at its start
+    auto& spare = wheel->AddComponent<Mixed>();
+    linker->SetEnabled(false);
+    offset.SetEnabled(false);
+    engine::GameObject& copy = engine::Instantiate(*car);
+    EXPECT_FALSE(copy.GetComponent<Linker>()->enabled());
+    const auto mixed = copy.children()[0]->GetComponents<Mixed>();
+    ASSERT_EQ(mixed.size(), 2u);
+    EXPECT_FALSE(mixed[0]->enabled());
+    EXPECT_TRUE(mixed[1]->enabled());
+    EXPECT_TRUE(spare.enabled());
+}
+
 TEST(ReferenceTest, AbsentAfterDestroyAndNeverReusedByALaterObject) {
     engine::Ref<engine::GameObject> stale;
     {
