@@ -125,6 +125,8 @@ Collider::SnapshotChange Collider::CompareSnapshot(const GameObject* stopAt) con
         const PoseLink& link = snapshot_[i];
         if (link.object != o) return SnapshotChange::Chain;
         const Transform& t = o->transform();
+        // An unchanged stamp: nothing has written it since the snapshot.
+        if (t.stamp() == link.stamp) continue;
         // Most links are untouched since the snapshot: their bits are the same, which settles it
         // unless a NaN is among them (a NaN equals nothing, so it counts as a change every time).
         if (link.plain && SamePose(t, link.localPosition, link.localRotation, link.localScale)) continue;

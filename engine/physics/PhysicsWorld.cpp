@@ -100,15 +100,19 @@ void StageLink(btDbvtProxy& proxy, btDbvtProxy*& head) {
 // the bounds and files the proxy under the current stage (plus a statistics counter), which keeps
 // it in the moving set; the tree and its pairs stay as they are. This does just that and says
 // whether it applied; otherwise setAabb must do its whole work.
+void FileUnderCurrentStage(btDbvtBroadphase& tree, btDbvtProxy& proxy) {
+    StageUnlink(proxy, tree.m_stageRoots[proxy.stage]);
+    proxy.stage = tree.m_stageCurrent;
+    StageLink(proxy, tree.m_stageRoots[proxy.stage]);
+}
+
 bool RecordInLeaf(btDbvtBroadphase& tree, btDbvtProxy& proxy, const btVector3& lo, const btVector3& hi) {
     if (proxy.stage == btDbvtBroadphase::STAGECOUNT ||
         !proxy.leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi)))
         return false;
-    StageUnlink(proxy, tree.m_stageRoots[proxy.stage]);
     proxy.m_aabbMin = lo;
     proxy.m_aabbMax = hi;
-    proxy.stage = tree.m_stageCurrent;
-    StageLink(proxy, tree.m_stageRoots[proxy.stage]);
+    FileUnderCurrentStage(tree, proxy);
     return true;
 }
 
@@ -397,8 +401,12 @@ void PhysicsWorld::KeepMoving(Collider& c) {
     const btVector3 hi = proxy->m_aabbMax;
     if (NotEqual(proxy->leaf->volume, btDbvtVolume::FromMM(lo, hi))) {
         // The leaf has room around the bounds, as after a move: the same bounds again only
-        // mark the proxy as moving.
-        if (!RecordInLeaf(*tree_, *proxy, lo, hi)) tree_->setAabb(proxy, lo, hi, dispatcher_.get());
+        // mark the proxy as moving. Every leaf holds its proxy's bounds, so only the stage
+        // decides.
+        if (proxy->stage == btDbvtBroadphase::STAGECOUNT)
+            tree_->setAabb(proxy, lo, hi, dispatcher_.get());
+        else
+            FileUnderCurrentStage(*tree_, *proxy);
     } else {
         // The leaf fits the bounds exactly, as after entering the moving set or a jump: only a
         // forced update keeps it there, and the margin gives the leaf room for the cheap form.
@@ -645,14 +653,11 @@ void PhysicsWorld::SyncStatics() {
     // trigger switches can differ.
     const bool posesWritten = Transform::lastWatchedStamp() > posesSeenAt_;
     posesSeenAt_ = Transform::lastStamp();
-    // The check every static takes each step, kept small enough to inline.
-    auto untouched = [posesWritten](const Collider& c) {
-        return c.ShapeUntouched() && (!posesWritten || c.PosesUntouched());
-    };
     // Notes a touched static whose pose, parents, shape or trigger switch changed; true when it did.
-    auto note = [&](Collider& c) {
+    // `shapeUntouched`: its quick shape check passed, so only its poses can differ.
+    auto note = [&](Collider& c, bool shapeUntouched) {
         const Change change = c.CompareSnapshot(nullptr);
-        const bool reshaped = c.isTrigger != c.builtTrigger_ || !c.ShapeAsBuilt();
+        const bool reshaped = !shapeUntouched && (c.isTrigger != c.builtTrigger_ || !c.ShapeAsBuilt());
         if (change == Change::None && !reshaped) {
             // Written with the values it had: the new stamps spare the comparison next step.
             c.TakeSnapshot(nullptr);
@@ -661,10 +666,17 @@ void PhysicsWorld::SyncStatics() {
         changed.push_back({&c, static_cast<std::uint8_t>(change), reshaped});
         return true;
     };
-    for (Collider* c : moving_)
-        if (untouched(*c) || !note(*c)) KeepMoving(*c);
-    for (Collider* c : statics_)
-        if (!c->moving_ && !untouched(*c)) note(*c);
+    // The check every static takes each step, kept small enough to inline.
+    for (Collider* c : moving_) {
+        const bool shapeUntouched = c->ShapeUntouched();
+        if ((shapeUntouched && (!posesWritten || c->PosesUntouched())) || !note(*c, shapeUntouched))
+            KeepMoving(*c);
+    }
+    for (Collider* c : statics_) {
+        if (c->moving_) continue;
+        const bool shapeUntouched = c->ShapeUntouched();
+        if (!shapeUntouched || (posesWritten && !c->PosesUntouched())) note(*c, shapeUntouched);
+    }
     for (const ChangedStatic& entry : changed) {
         Collider* c = entry.collider;
         const auto change = static_cast<Change>(entry.change);
