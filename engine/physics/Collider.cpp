@@ -81,6 +81,34 @@ void Collider::TakeSnapshot(const GameObject* stopAt) {
     snapshot_.erase(snapshot_.begin() + static_cast<std::ptrdiff_t>(i), snapshot_.end());
 }
 
+Collider::SnapshotChange Collider::RetakeSnapshot() {
+    std::size_t i = 0;
+    SnapshotChange change = SnapshotChange::None;
+    for (const GameObject* o = &gameObject(); o; o = o->parent(), ++i) {
+        const Transform& t = o->transform();
+        t.Watch();
+        if (i >= snapshot_.size()) {
+            snapshot_.push_back({o, t.stamp(), t.localPosition(), t.localRotation(), t.localScale()});
+            change = SnapshotChange::Chain;
+            continue;
+        }
+        PoseLink& link = snapshot_[i];
+        if (link.stamp == t.stamp()) continue;
+        if (link.object != o)
+            change = SnapshotChange::Chain;
+        else if (change == SnapshotChange::None &&
+                 (!(link.localPosition == t.localPosition()) || !(link.localRotation == t.localRotation()) ||
+                  !(link.localScale == t.localScale())))
+            change = SnapshotChange::Pose;
+        link = {o, t.stamp(), t.localPosition(), t.localRotation(), t.localScale()};
+    }
+    if (i != snapshot_.size()) {
+        snapshot_.erase(snapshot_.begin() + static_cast<std::ptrdiff_t>(i), snapshot_.end());
+        change = SnapshotChange::Chain;
+    }
+    return change;
+}
+
 void Collider::NoteBuiltShape() {
     builtParams_ = shapeParams();
     builtParamsPlain_ = Plain(builtParams_);

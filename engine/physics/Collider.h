@@ -70,6 +70,9 @@ private:
     // destroyed); Pose: the same objects, some local pose differs.
     enum class SnapshotChange : std::uint8_t { None, Pose, Chain };
     SnapshotChange CompareSnapshot(const GameObject* stopAt) const;
+    // A static's snapshot taken again in the same walk that compares it: what CompareSnapshot
+    // would have said, followed by TakeSnapshot.
+    SnapshotChange RetakeSnapshot();
     // The shape's fields as they are now are noted as those it is built with; and whether they
     // still are.
     void NoteBuiltShape();

@@ -100,6 +100,14 @@ void StageLink(btDbvtProxy& proxy, btDbvtProxy*& head) {
 // the bounds and files the proxy under the current stage (plus a statistics counter), which keeps
 // it in the moving set; the tree and its pairs stay as they are. This does just that and says
 // whether it applied; otherwise setAabb must do its whole work.
+// NotEqual of Bullet's tree, against the bounds without making a volume of them.
+bool SameBounds(const btDbvtVolume& v, const btVector3& lo, const btVector3& hi) {
+    const btVector3& mi = v.Mins();
+    const btVector3& mx = v.Maxs();
+    return mi.x() == lo.x() && mi.y() == lo.y() && mi.z() == lo.z() && mx.x() == hi.x() && mx.y() == hi.y() &&
+           mx.z() == hi.z();
+}
+
 void FileUnderCurrentStage(btDbvtBroadphase& tree, btDbvtProxy& proxy) {
     StageUnlink(proxy, tree.m_stageRoots[proxy.stage]);
     proxy.stage = tree.m_stageCurrent;
@@ -364,7 +372,6 @@ void PhysicsWorld::PlaceStatic(Collider& c, bool reshaped) {
         PlaceMover(*static_cast<btDbvtProxy*>(o.getBroadphaseHandle()), lo, hi, motion);
     else
         broadphase_->setAabb(o.getBroadphaseHandle(), lo, hi, dispatcher_.get());
-    c.TakeSnapshot(nullptr);
 }
 
 void PhysicsWorld::PlaceMover(btDbvtProxy& proxy, const btVector3& lo, const btVector3& hi,
@@ -397,9 +404,9 @@ void PhysicsWorld::KeepMoving(Collider& c) {
     auto* proxy = static_cast<btDbvtProxy*>(c.object_->getBroadphaseHandle());
     if (!proxy) return;
     // The proxy holds the exact bounds of the last placement (see PlaceMover).
-    const btVector3 lo = proxy->m_aabbMin;
-    const btVector3 hi = proxy->m_aabbMax;
-    if (NotEqual(proxy->leaf->volume, btDbvtVolume::FromMM(lo, hi))) {
+    const btVector3& lo = proxy->m_aabbMin;
+    const btVector3& hi = proxy->m_aabbMax;
+    if (!SameBounds(proxy->leaf->volume, lo, hi)) {
         // The leaf has room around the bounds, as after a move: the same bounds again only
         // mark the proxy as moving. Every leaf holds its proxy's bounds, so only the stage
         // decides.
@@ -410,10 +417,11 @@ void PhysicsWorld::KeepMoving(Collider& c) {
     } else {
         // The leaf fits the bounds exactly, as after entering the moving set or a jump: only a
         // forced update keeps it there, and the margin gives the leaf room for the cheap form.
+        const btVector3 exactLo = lo, exactHi = hi;  // setAabbForceUpdate overwrites them
         const btVector3 margin(gDbvtMargin, gDbvtMargin, gDbvtMargin);
-        tree_->setAabbForceUpdate(proxy, lo - margin, hi + margin, dispatcher_.get());
+        tree_->setAabbForceUpdate(proxy, exactLo - margin, exactHi + margin, dispatcher_.get());
         // Back to the exact bounds, inside the leaf now, for the next step to compare with.
-        tree_->setAabb(proxy, lo, hi, dispatcher_.get());
+        tree_->setAabb(proxy, exactLo, exactHi, dispatcher_.get());
     }
 }
 
@@ -656,13 +664,11 @@ void PhysicsWorld::SyncStatics() {
     // Notes a touched static whose pose, parents, shape or trigger switch changed; true when it did.
     // `shapeUntouched`: its quick shape check passed, so only its poses can differ.
     auto note = [&](Collider& c, bool shapeUntouched) {
-        const Change change = c.CompareSnapshot(nullptr);
+        // Retaken whatever the outcome: written with the values it had, the new stamps spare the
+        // comparison next step; placed or rebuilt, it is the snapshot of the new pose.
+        const Change change = c.RetakeSnapshot();
         const bool reshaped = !shapeUntouched && (c.isTrigger != c.builtTrigger_ || !c.ShapeAsBuilt());
-        if (change == Change::None && !reshaped) {
-            // Written with the values it had: the new stamps spare the comparison next step.
-            c.TakeSnapshot(nullptr);
-            return false;
-        }
+        if (change == Change::None && !reshaped) return false;
         changed.push_back({&c, static_cast<std::uint8_t>(change), reshaped});
         return true;
     };
