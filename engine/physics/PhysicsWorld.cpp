@@ -96,11 +96,7 @@ void StageLink(btDbvtProxy& proxy, btDbvtProxy*& head) {
     head = &proxy;
 }
 
-// For a proxy of the tree's moving set whose leaf already holds the bounds, setAabb only records
-// the bounds and files the proxy under the current stage (plus a statistics counter), which keeps
-// it in the moving set; the tree and its pairs stay as they are. This does just that and says
-// whether it applied; otherwise setAabb must do its whole work.
-// NotEqual of Bullet's tree, against the bounds without making a volume of them.
+// Bullet's NotEqual of a volume and bounds, inverted, without making a volume of the bounds.
 bool SameBounds(const btDbvtVolume& v, const btVector3& lo, const btVector3& hi) {
     const btVector3& mi = v.Mins();
     const btVector3& mx = v.Maxs();
@@ -108,20 +104,14 @@ bool SameBounds(const btDbvtVolume& v, const btVector3& lo, const btVector3& hi)
            mx.z() == hi.z();
 }
 
+// For a proxy of the tree's moving set whose leaf already holds its bounds, setAabb only records
+// the bounds and files the proxy under the current stage (plus a statistics counter), which keeps
+// it in the moving set; the tree and its pairs stay as they are. This does the filing; a caller
+// with new bounds records them first. Otherwise setAabb must do its whole work.
 void FileUnderCurrentStage(btDbvtBroadphase& tree, btDbvtProxy& proxy) {
     StageUnlink(proxy, tree.m_stageRoots[proxy.stage]);
     proxy.stage = tree.m_stageCurrent;
     StageLink(proxy, tree.m_stageRoots[proxy.stage]);
-}
-
-bool RecordInLeaf(btDbvtBroadphase& tree, btDbvtProxy& proxy, const btVector3& lo, const btVector3& hi) {
-    if (proxy.stage == btDbvtBroadphase::STAGECOUNT ||
-        !proxy.leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi)))
-        return false;
-    proxy.m_aabbMin = lo;
-    proxy.m_aabbMax = hi;
-    FileUnderCurrentStage(tree, proxy);
-    return true;
 }
 
 template <class T>
@@ -377,7 +367,8 @@ void PhysicsWorld::PlaceStatic(Collider& c, bool reshaped) {
 void PhysicsWorld::PlaceMover(btDbvtProxy& proxy, const btVector3& lo, const btVector3& hi,
                               const btVector3& motion) {
     const btDbvtVolume exact = btDbvtVolume::FromMM(lo, hi);
-    if (!proxy.leaf->volume.Contain(exact)) {
+    bool inLeaf = proxy.leaf->volume.Contain(exact);
+    if (!inLeaf) {
         // Out of its leaf: the tree takes the leaf out and puts it back, and looks for new
         // pairs. The new leaf reaches kMoverLead placements ahead along the last motion, so a
         // steady mover pays that every kMoverLead placements, not every one; a jump gets only
@@ -394,9 +385,16 @@ void PhysicsWorld::PlaceMover(btDbvtProxy& proxy, const btVector3& lo, const btV
         }
         const btVector3 margin(gDbvtMargin, gDbvtMargin, gDbvtMargin);
         tree_->setAabbForceUpdate(&proxy, fatLo - margin, fatHi + margin, dispatcher_.get());
+        inLeaf = proxy.leaf->volume.Contain(exact);  // false only for bounds with a NaN
     }
     // Inside its leaf this only records the exact bounds and keeps the proxy in the moving set.
-    if (!RecordInLeaf(*tree_, proxy, lo, hi)) tree_->setAabb(&proxy, lo, hi, dispatcher_.get());
+    if (inLeaf && proxy.stage != btDbvtBroadphase::STAGECOUNT) {
+        proxy.m_aabbMin = lo;
+        proxy.m_aabbMax = hi;
+        FileUnderCurrentStage(*tree_, proxy);
+    } else {
+        tree_->setAabb(&proxy, lo, hi, dispatcher_.get());
+    }
 }
 
 void PhysicsWorld::KeepMoving(Collider& c) {
