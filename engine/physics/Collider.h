@@ -77,6 +77,14 @@ private:
     // still are.
     void NoteBuiltShape();
     bool ShapeAsBuilt() const;
+    static constexpr std::size_t kShapeWordBytes = 16;
+    // Whether the 16 bytes at a and at b are the same.
+    static bool SameWord(const unsigned char* a, const unsigned char* b) {
+        std::uint64_t x[2], y[2];
+        std::memcpy(x, a, sizeof x);
+        std::memcpy(y, b, sizeof y);
+        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+    }
     // A static's quick checks, made every step for each of them: its shape's fields and trigger
     // switch are exactly as built or last placed; no Transform up to the root has been written
     // since the snapshot. False only means the full comparison must decide.
@@ -104,14 +112,7 @@ private:
     std::int32_t movingIndex_ = -1;  // in the world's moving-static list
     std::int32_t partIndex_ = -1;    // child index in the owner's compound shape
     ShapeParams builtParams_{};
-    bool builtParamsPlain_ = true;  // no NaN among them: the same bits mean equal values
-    static constexpr std::size_t kShapeWordBytes = 16;
-    static bool SameWord(const unsigned char* a, const unsigned char* b) {
-        std::uint64_t x[2], y[2];
-        std::memcpy(x, a, sizeof x);
-        std::memcpy(y, b, sizeof y);
-        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
-    }
+    bool builtParamsPlain_ = true;                // no NaN among them: the same bits mean equal values
     const unsigned char* shapeFields_ = nullptr;  // see ShapeFields
     std::uint8_t shapeFieldBytes_ = 0;
     std::array<unsigned char, 24> builtFields_{};  // the shape fields' bytes as built
