@@ -10,6 +10,8 @@ public:
     Vector3 center;         // metres, local
     Vector3 size{1, 1, 1};  // metres, local (full edge lengths)
 
+    BoxCollider() { ShapeFields(&center, &size + 1); }
+
     static void Reflect(Reflector<BoxCollider>& r);
 
 protected:

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <stdexcept>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -60,20 +61,6 @@ bool Plain(const std::array<float, N>& values) {
     return true;
 }
 
-bool Plain(const Transform& t) {
-    // A NaN carries through the sum; so does an infinity against another of the other sign, which
-    // only sends that link through the full comparison.
-    const Vector3& p = t.localPosition();
-    const Quaternion& r = t.localRotation();
-    const Vector3& s = t.localScale();
-    return !std::isnan(p.x + p.y + p.z + r.x + r.y + r.z + r.w + s.x + s.y + s.z);
-}
-
-bool SamePose(const Transform& t, const Vector3& position, const Quaternion& rotation, const Vector3& scale) {
-    return SameBits(position, t.localPosition()) && SameBits(rotation, t.localRotation()) &&
-           SameBits(scale, t.localScale());
-}
-
 }  // namespace
 
 void Collider::TakeSnapshot(const GameObject* stopAt) {
@@ -86,18 +73,54 @@ void Collider::TakeSnapshot(const GameObject* stopAt) {
             PoseLink& link = snapshot_[i];
             // A moved static is taken again each time it moves, mostly with the same parents.
             if (link.stamp == t.stamp()) continue;
-            link = {o, t.stamp(), t.localPosition(), t.localRotation(), t.localScale(), Plain(t)};
+            link = {o, t.stamp(), t.localPosition(), t.localRotation(), t.localScale()};
         } else {
-            snapshot_.push_back(
-                {o, t.stamp(), t.localPosition(), t.localRotation(), t.localScale(), Plain(t)});
+            snapshot_.push_back({o, t.stamp(), t.localPosition(), t.localRotation(), t.localScale()});
         }
     }
     snapshot_.erase(snapshot_.begin() + static_cast<std::ptrdiff_t>(i), snapshot_.end());
 }
 
+Collider::SnapshotChange Collider::RetakeSnapshot() {
+    std::size_t i = 0;
+    SnapshotChange change = SnapshotChange::None;
+    for (const GameObject* o = &gameObject(); o; o = o->parent(), ++i) {
+        const Transform& t = o->transform();
+        t.Watch();
+        if (i >= snapshot_.size()) {
+            snapshot_.push_back({o, t.stamp(), t.localPosition(), t.localRotation(), t.localScale()});
+            change = SnapshotChange::Chain;
+            continue;
+        }
+        PoseLink& link = snapshot_[i];
+        if (link.stamp == t.stamp()) continue;
+        if (link.object != o)
+            change = SnapshotChange::Chain;
+        else if (change == SnapshotChange::None &&
+                 (!(link.localPosition == t.localPosition()) || !(link.localRotation == t.localRotation()) ||
+                  !(link.localScale == t.localScale())))
+            change = SnapshotChange::Pose;
+        link = {o, t.stamp(), t.localPosition(), t.localRotation(), t.localScale()};
+    }
+    if (i != snapshot_.size()) {
+        snapshot_.erase(snapshot_.begin() + static_cast<std::ptrdiff_t>(i), snapshot_.end());
+        change = SnapshotChange::Chain;
+    }
+    return change;
+}
+
 void Collider::NoteBuiltShape() {
     builtParams_ = shapeParams();
     builtParamsPlain_ = Plain(builtParams_);
+    std::memcpy(builtFields_.data(), shapeFields_, shapeFieldBytes_);
+}
+
+void Collider::ShapeFields(const void* first, const void* end) {
+    shapeFields_ = static_cast<const unsigned char*>(first);
+    const auto bytes = static_cast<std::size_t>(static_cast<const unsigned char*>(end) - shapeFields_);
+    if (bytes < kShapeWordBytes || bytes > sizeof builtFields_)
+        throw std::logic_error("a collider's shape fields must span 16 to 24 bytes");
+    shapeFieldBytes_ = static_cast<std::uint8_t>(bytes);
 }
 
 bool Collider::ShapeAsBuilt() const {
@@ -125,9 +148,9 @@ Collider::SnapshotChange Collider::CompareSnapshot(const GameObject* stopAt) con
         const PoseLink& link = snapshot_[i];
         if (link.object != o) return SnapshotChange::Chain;
         const Transform& t = o->transform();
-        // Most links are untouched since the snapshot: their bits are the same, which settles it
-        // unless a NaN is among them (a NaN equals nothing, so it counts as a change every time).
-        if (link.plain && SamePose(t, link.localPosition, link.localRotation, link.localScale)) continue;
+        // An unchanged stamp: nothing has written it since the snapshot. A written one may hold
+        // the same values again (a NaN equals nothing, so it counts as a change).
+        if (t.stamp() == link.stamp) continue;
         if (!(link.localPosition == t.localPosition()) || !(link.localRotation == t.localRotation()) ||
             !(link.localScale == t.localScale()))
             change = SnapshotChange::Pose;

@@ -48,6 +48,9 @@ protected:
     // Every field that shapes the volume, so a change can be noticed.
     using ShapeParams = std::array<float, 6>;
     virtual ShapeParams shapeParams() const = 0;
+    // The same fields as raw memory, [first, end): consecutive members of the derived class, 16 to
+    // 24 bytes, named once at construction so the check each step needs no virtual call.
+    void ShapeFields(const void* first, const void* end);
 
 private:
     friend class PhysicsWorld;
@@ -60,8 +63,6 @@ private:
         Vector3 localPosition;
         Quaternion localRotation;
         Vector3 localScale;
-        // No NaN among the values: then the same bits mean equal values, a cheaper test.
-        bool plain;
     };
     // The local poses from this object up to the root, or up to (not including) `stopAt`.
     void TakeSnapshot(const GameObject* stopAt);
@@ -69,17 +70,31 @@ private:
     // destroyed); Pose: the same objects, some local pose differs.
     enum class SnapshotChange : std::uint8_t { None, Pose, Chain };
     SnapshotChange CompareSnapshot(const GameObject* stopAt) const;
+    // A static's snapshot taken again in the same walk that compares it: what CompareSnapshot
+    // would have said, followed by TakeSnapshot.
+    SnapshotChange RetakeSnapshot();
     // The shape's fields as they are now are noted as those it is built with; and whether they
     // still are.
     void NoteBuiltShape();
     bool ShapeAsBuilt() const;
+    static constexpr std::size_t kShapeWordBytes = 16;
+    // Whether the 16 bytes at a and at b are the same.
+    static bool SameWord(const unsigned char* a, const unsigned char* b) {
+        std::uint64_t x[2], y[2];
+        std::memcpy(x, a, sizeof x);
+        std::memcpy(y, b, sizeof y);
+        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+    }
     // A static's quick checks, made every step for each of them: its shape's fields and trigger
     // switch are exactly as built or last placed; no Transform up to the root has been written
     // since the snapshot. False only means the full comparison must decide.
     bool ShapeUntouched() const {
         if (isTrigger != builtTrigger_ || !builtParamsPlain_) return false;
-        const ShapeParams now = shapeParams();
-        return std::memcmp(&now, &builtParams_, sizeof now) == 0;
+        // The fields' bytes as two 16-byte words, the second ending at the last byte (they
+        // overlap for fewer than 32): fixed-size reads the compiler keeps in registers.
+        const std::size_t tail = shapeFieldBytes_ - kShapeWordBytes;
+        return SameWord(shapeFields_, builtFields_.data()) &&
+               SameWord(shapeFields_ + tail, builtFields_.data() + tail);
     }
     bool PosesUntouched() const;
     bool SnapshotChanged(const GameObject* stopAt) const {
@@ -97,8 +112,11 @@ private:
     std::int32_t movingIndex_ = -1;  // in the world's moving-static list
     std::int32_t partIndex_ = -1;    // child index in the owner's compound shape
     ShapeParams builtParams_{};
-    bool builtParamsPlain_ = true;  // no NaN among them: the same bits mean equal values
-    Vector3 builtScale_;            // the lossy scale the shape was made for
+    bool builtParamsPlain_ = true;                // no NaN among them: the same bits mean equal values
+    const unsigned char* shapeFields_ = nullptr;  // see ShapeFields
+    std::uint8_t shapeFieldBytes_ = 0;
+    std::array<unsigned char, 24> builtFields_{};  // the shape fields' bytes as built
+    Vector3 builtScale_;                           // the lossy scale the shape was made for
     bool builtTrigger_ = false;
     std::vector<PoseLink> snapshot_;
     std::unique_ptr<btCollisionShape> shape_;

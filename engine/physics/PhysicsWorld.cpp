@@ -96,20 +96,22 @@ void StageLink(btDbvtProxy& proxy, btDbvtProxy*& head) {
     head = &proxy;
 }
 
-// For a proxy of the tree's moving set whose leaf already holds the bounds, setAabb only records
+// Bullet's NotEqual of a volume and bounds, inverted, without making a volume of the bounds.
+bool SameBounds(const btDbvtVolume& v, const btVector3& lo, const btVector3& hi) {
+    const btVector3& mi = v.Mins();
+    const btVector3& mx = v.Maxs();
+    return mi.x() == lo.x() && mi.y() == lo.y() && mi.z() == lo.z() && mx.x() == hi.x() && mx.y() == hi.y() &&
+           mx.z() == hi.z();
+}
+
+// For a proxy of the tree's moving set whose leaf already holds its bounds, setAabb only records
 // the bounds and files the proxy under the current stage (plus a statistics counter), which keeps
-// it in the moving set; the tree and its pairs stay as they are. This does just that and says
-// whether it applied; otherwise setAabb must do its whole work.
-bool RecordInLeaf(btDbvtBroadphase& tree, btDbvtProxy& proxy, const btVector3& lo, const btVector3& hi) {
-    if (proxy.stage == btDbvtBroadphase::STAGECOUNT ||
-        !proxy.leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi)))
-        return false;
+// it in the moving set; the tree and its pairs stay as they are. This does the filing; a caller
+// with new bounds records them first. Otherwise setAabb must do its whole work.
+void FileUnderCurrentStage(btDbvtBroadphase& tree, btDbvtProxy& proxy) {
     StageUnlink(proxy, tree.m_stageRoots[proxy.stage]);
-    proxy.m_aabbMin = lo;
-    proxy.m_aabbMax = hi;
     proxy.stage = tree.m_stageCurrent;
     StageLink(proxy, tree.m_stageRoots[proxy.stage]);
-    return true;
 }
 
 template <class T>
@@ -360,13 +362,13 @@ void PhysicsWorld::PlaceStatic(Collider& c, bool reshaped) {
         PlaceMover(*static_cast<btDbvtProxy*>(o.getBroadphaseHandle()), lo, hi, motion);
     else
         broadphase_->setAabb(o.getBroadphaseHandle(), lo, hi, dispatcher_.get());
-    c.TakeSnapshot(nullptr);
 }
 
 void PhysicsWorld::PlaceMover(btDbvtProxy& proxy, const btVector3& lo, const btVector3& hi,
                               const btVector3& motion) {
     const btDbvtVolume exact = btDbvtVolume::FromMM(lo, hi);
-    if (!proxy.leaf->volume.Contain(exact)) {
+    bool inLeaf = proxy.leaf->volume.Contain(exact);
+    if (!inLeaf) {
         // Out of its leaf: the tree takes the leaf out and puts it back, and looks for new
         // pairs. The new leaf reaches kMoverLead placements ahead along the last motion, so a
         // steady mover pays that every kMoverLead placements, not every one; a jump gets only
@@ -383,9 +385,16 @@ void PhysicsWorld::PlaceMover(btDbvtProxy& proxy, const btVector3& lo, const btV
         }
         const btVector3 margin(gDbvtMargin, gDbvtMargin, gDbvtMargin);
         tree_->setAabbForceUpdate(&proxy, fatLo - margin, fatHi + margin, dispatcher_.get());
+        inLeaf = proxy.leaf->volume.Contain(exact);  // false only for bounds with a NaN
     }
     // Inside its leaf this only records the exact bounds and keeps the proxy in the moving set.
-    if (!RecordInLeaf(*tree_, proxy, lo, hi)) tree_->setAabb(&proxy, lo, hi, dispatcher_.get());
+    if (inLeaf && proxy.stage != btDbvtBroadphase::STAGECOUNT) {
+        proxy.m_aabbMin = lo;
+        proxy.m_aabbMax = hi;
+        FileUnderCurrentStage(*tree_, proxy);
+    } else {
+        tree_->setAabb(&proxy, lo, hi, dispatcher_.get());
+    }
 }
 
 void PhysicsWorld::KeepMoving(Collider& c) {
@@ -393,19 +402,24 @@ void PhysicsWorld::KeepMoving(Collider& c) {
     auto* proxy = static_cast<btDbvtProxy*>(c.object_->getBroadphaseHandle());
     if (!proxy) return;
     // The proxy holds the exact bounds of the last placement (see PlaceMover).
-    const btVector3 lo = proxy->m_aabbMin;
-    const btVector3 hi = proxy->m_aabbMax;
-    if (NotEqual(proxy->leaf->volume, btDbvtVolume::FromMM(lo, hi))) {
+    const btVector3& lo = proxy->m_aabbMin;
+    const btVector3& hi = proxy->m_aabbMax;
+    if (!SameBounds(proxy->leaf->volume, lo, hi)) {
         // The leaf has room around the bounds, as after a move: the same bounds again only
-        // mark the proxy as moving.
-        if (!RecordInLeaf(*tree_, *proxy, lo, hi)) tree_->setAabb(proxy, lo, hi, dispatcher_.get());
+        // mark the proxy as moving. Every leaf holds its proxy's bounds, so only the stage
+        // decides.
+        if (proxy->stage == btDbvtBroadphase::STAGECOUNT)
+            tree_->setAabb(proxy, lo, hi, dispatcher_.get());
+        else
+            FileUnderCurrentStage(*tree_, *proxy);
     } else {
         // The leaf fits the bounds exactly, as after entering the moving set or a jump: only a
         // forced update keeps it there, and the margin gives the leaf room for the cheap form.
+        const btVector3 exactLo = lo, exactHi = hi;  // setAabbForceUpdate overwrites them
         const btVector3 margin(gDbvtMargin, gDbvtMargin, gDbvtMargin);
-        tree_->setAabbForceUpdate(proxy, lo - margin, hi + margin, dispatcher_.get());
+        tree_->setAabbForceUpdate(proxy, exactLo - margin, exactHi + margin, dispatcher_.get());
         // Back to the exact bounds, inside the leaf now, for the next step to compare with.
-        tree_->setAabb(proxy, lo, hi, dispatcher_.get());
+        tree_->setAabb(proxy, exactLo, exactHi, dispatcher_.get());
     }
 }
 
@@ -645,26 +659,28 @@ void PhysicsWorld::SyncStatics() {
     // trigger switches can differ.
     const bool posesWritten = Transform::lastWatchedStamp() > posesSeenAt_;
     posesSeenAt_ = Transform::lastStamp();
-    // The check every static takes each step, kept small enough to inline.
-    auto untouched = [posesWritten](const Collider& c) {
-        return c.ShapeUntouched() && (!posesWritten || c.PosesUntouched());
-    };
     // Notes a touched static whose pose, parents, shape or trigger switch changed; true when it did.
-    auto note = [&](Collider& c) {
-        const Change change = c.CompareSnapshot(nullptr);
-        const bool reshaped = c.isTrigger != c.builtTrigger_ || !c.ShapeAsBuilt();
-        if (change == Change::None && !reshaped) {
-            // Written with the values it had: the new stamps spare the comparison next step.
-            c.TakeSnapshot(nullptr);
-            return false;
-        }
+    // `shapeUntouched`: its quick shape check passed, so only its poses can differ.
+    auto note = [&](Collider& c, bool shapeUntouched) {
+        // Retaken whatever the outcome: written with the values it had, the new stamps spare the
+        // comparison next step; placed or rebuilt, it is the snapshot of the new pose.
+        const Change change = c.RetakeSnapshot();
+        const bool reshaped = !shapeUntouched && (c.isTrigger != c.builtTrigger_ || !c.ShapeAsBuilt());
+        if (change == Change::None && !reshaped) return false;
         changed.push_back({&c, static_cast<std::uint8_t>(change), reshaped});
         return true;
     };
-    for (Collider* c : moving_)
-        if (untouched(*c) || !note(*c)) KeepMoving(*c);
-    for (Collider* c : statics_)
-        if (!c->moving_ && !untouched(*c)) note(*c);
+    // The check every static takes each step, kept small enough to inline.
+    for (Collider* c : moving_) {
+        const bool shapeUntouched = c->ShapeUntouched();
+        if ((shapeUntouched && (!posesWritten || c->PosesUntouched())) || !note(*c, shapeUntouched))
+            KeepMoving(*c);
+    }
+    for (Collider* c : statics_) {
+        if (c->moving_) continue;
+        const bool shapeUntouched = c->ShapeUntouched();
+        if (!shapeUntouched || (posesWritten && !c->PosesUntouched())) note(*c, shapeUntouched);
+    }
     for (const ChangedStatic& entry : changed) {
         Collider* c = entry.collider;
         const auto change = static_cast<Change>(entry.change);

@@ -4,9 +4,11 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/ReflectionJson.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "tests/engine/physics/PhysicsScene.h"
 
 using engine::Quaternion;
@@ -136,6 +138,108 @@ TEST(StaticWritesTest, EachKindOfWriteIsMetAtTheNextStep) {
             if (c.leavesHome) {
                 EXPECT_FALSE(PostScene::TopAt(PostScene::kHomeX, 0));
             }
+        }
+    }
+}
+
+// Runs one write from FixedUpdate before the second step of a frame, as a script may: physics must
+// meet it at that step, not at the next frame.
+class WriteBeforeSecondStep final : public engine::Behaviour {
+public:
+    void FixedUpdate() override {
+        if (++steps == 2 && write) write();
+    }
+    std::function<void()> write;
+    int steps = 0;
+};
+
+struct ShapeWriteCase {
+    const char* name;
+    // Adds the collider to a static object at the origin; returns the write of one of its fields.
+    std::function<std::function<void()>(engine::GameObject&)> add;
+    float x, z;                   // metres, where a ray down probes
+    std::optional<float> before;  // metres, the top there
+    std::optional<float> after;
+};
+
+std::function<std::function<void()>(engine::GameObject&)> BoxWrite(
+    std::function<void(engine::BoxCollider&)> write) {
+    return [write](engine::GameObject& g) -> std::function<void()> {
+        auto& box = g.AddComponent<engine::BoxCollider>();
+        return [&box, write] { write(box); };
+    };
+}
+
+std::function<std::function<void()>(engine::GameObject&)> SphereWrite(
+    std::function<void(engine::SphereCollider&)> write) {
+    return [write](engine::GameObject& g) -> std::function<void()> {
+        auto& sphere = g.AddComponent<engine::SphereCollider>();
+        return [&sphere, write] { write(sphere); };
+    };
+}
+
+std::function<std::function<void()>(engine::GameObject&)> CapsuleWrite(
+    std::function<void(engine::CapsuleCollider&)> write) {
+    return [write](engine::GameObject& g) -> std::function<void()> {
+        auto& capsule = g.AddComponent<engine::CapsuleCollider>();
+        return [&capsule, write] { write(capsule); };
+    };
+}
+
+TEST(StaticWritesTest, EachShapeFieldWriteIsMetAtTheNextStep) {
+    // A 1 m box, a 0.5 m sphere and a 2 m capsule upright, each as made; the cases cover the first
+    // and the last field of each, where a quick check by the fields' bytes could miss one.
+    const ShapeWriteCase cases[] = {
+        {"box centre", BoxWrite([](engine::BoxCollider& b) {
+             b.center = {3, 0, 0};
+         }),
+         3, 0, std::nullopt, 0.5f},
+        {"box height", BoxWrite([](engine::BoxCollider& b) { b.size.y = 3; }), 0, 0, 0.5f, 1.5f},
+        {"box depth", BoxWrite([](engine::BoxCollider& b) { b.size.z = 2; }), 0, 0.8f, std::nullopt, 0.5f},
+        {"box made a trigger", BoxWrite([](engine::BoxCollider& b) { b.isTrigger = true; }), 0, 0, 0.5f,
+         std::nullopt},
+        {"sphere centre", SphereWrite([](engine::SphereCollider& c) {
+             c.center = {0, 1, 0};
+         }),
+         0, 0, 0.5f, 1.5f},
+        {"sphere radius", SphereWrite([](engine::SphereCollider& c) { c.radius = 1; }), 0, 0, 0.5f, 1.0f},
+        {"capsule centre", CapsuleWrite([](engine::CapsuleCollider& c) {
+             c.center = {0, -1, 0};
+         }),
+         0, 0, 1.0f, 0.0f},
+        // Straight part 0.4 m: the top 0.7 m off the axis is 0.2 + sqrt(0.8^2 - 0.7^2).
+        {"capsule radius", CapsuleWrite([](engine::CapsuleCollider& c) { c.radius = 0.8f; }), 0.7f, 0,
+         std::nullopt, 0.2f + std::sqrt(0.8f * 0.8f - 0.7f * 0.7f)},
+        {"capsule height", CapsuleWrite([](engine::CapsuleCollider& c) { c.height = 4; }), 0, 0, 1.0f, 2.0f},
+        // 0.4 m off the axis: on a cap upright, on the straight part laid along x.
+        {"capsule laid along x",
+         CapsuleWrite([](engine::CapsuleCollider& c) { c.direction = engine::CapsuleCollider::XAxis; }), 0.4f,
+         0, 0.5f + std::sqrt(0.5f * 0.5f - 0.4f * 0.4f), 0.5f},
+    };
+    for (const ShapeWriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene scene;
+        for (int i = 0; i < 20; ++i)
+            scene.Box("other" + std::to_string(i), {-50.0f - i * 3, 0, 20}, {1, 1, 1});
+        engine::GameObject& object = engine::GameObject::Create("shaped");
+        auto& writer = engine::GameObject::Create("writer").AddComponent<WriteBeforeSecondStep>();
+        std::function<void()> write = c.add(object);
+        scene.Steps(3);
+        writer.write = write;
+        writer.steps = 0;
+        const auto before = PostScene::TopAt(c.x, c.z);
+        ASSERT_EQ(before.has_value(), c.before.has_value());
+        if (before) {
+            EXPECT_NEAR(*before, *c.before, 1e-3f);
+        }
+
+        // One frame of two steps, the write made between them.
+        scene.world.Frame(2 * engine::Time::fixedDeltaTime());
+        ASSERT_EQ(writer.steps, 2);
+        const auto after = PostScene::TopAt(c.x, c.z);
+        ASSERT_EQ(after.has_value(), c.after.has_value());
+        if (after) {
+            EXPECT_NEAR(*after, *c.after, 1e-3f);
         }
     }
 }
