@@ -10,7 +10,7 @@ public:
     Vector3 center;         // metres, local
     Vector3 size{1, 1, 1};  // metres, local (full edge lengths)
 
-    BoxCollider() { ShapeFields(&center, &size + 1); }
+    BoxCollider() : Collider(&center, &size + 1) {}
 
     static void Reflect(Reflector<BoxCollider>& r);
 

@@ -14,7 +14,7 @@ public:
     float height = 2;       // metres, end to end including both caps
     int direction = YAxis;  // the local axis the capsule runs along
 
-    CapsuleCollider() { ShapeFields(&center, &direction + 1); }
+    CapsuleCollider() : Collider(&center, &direction + 1) {}
 
     static void Reflect(Reflector<CapsuleCollider>& r);
 

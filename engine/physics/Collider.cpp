@@ -15,7 +15,16 @@
 
 namespace engine {
 
-Collider::Collider() = default;
+// The shape fields as raw memory, [first, end): consecutive members of the derived class, 16 to
+// 24 bytes, named once at construction so the check each step needs no virtual call.
+Collider::Collider(const void* shapeFirst, const void* shapeEnd)
+    : shapeFields_(static_cast<const unsigned char*>(shapeFirst)) {
+    const auto bytes =
+        static_cast<std::size_t>(static_cast<const unsigned char*>(shapeEnd) - shapeFields_);
+    if (bytes < kShapeWordBytes || bytes > sizeof builtFields_)
+        throw std::logic_error("a collider's shape fields must span 16 to 24 bytes");
+    shapeFieldBytes_ = static_cast<std::uint8_t>(bytes);
+}
 
 Collider::~Collider() {
     if (world_) world_->Unregister(*this);
@@ -115,13 +124,6 @@ void Collider::NoteBuiltShape() {
     std::memcpy(builtFields_.data(), shapeFields_, shapeFieldBytes_);
 }
 
-void Collider::ShapeFields(const void* first, const void* end) {
-    shapeFields_ = static_cast<const unsigned char*>(first);
-    const auto bytes = static_cast<std::size_t>(static_cast<const unsigned char*>(end) - shapeFields_);
-    if (bytes < kShapeWordBytes || bytes > sizeof builtFields_)
-        throw std::logic_error("a collider's shape fields must span 16 to 24 bytes");
-    shapeFieldBytes_ = static_cast<std::uint8_t>(bytes);
-}
 
 bool Collider::ShapeAsBuilt() const {
     const ShapeParams now = shapeParams();

@@ -39,7 +39,9 @@ public:
     void Refresh();
 
 protected:
-    Collider();
+    // `shapeFirst` and `shapeEnd` bound the derived class's shape fields (see shapeParams), so no
+    // collider type can leave the check each step without them.
+    Collider(const void* shapeFirst, const void* shapeEnd);
 
     // The shape in the collider's own frame with the object's world scale applied, centred on
     // its origin; the centre offset is given separately in unscaled local units.
@@ -48,9 +50,6 @@ protected:
     // Every field that shapes the volume, so a change can be noticed.
     using ShapeParams = std::array<float, 6>;
     virtual ShapeParams shapeParams() const = 0;
-    // The same fields as raw memory, [first, end): consecutive members of the derived class, 16 to
-    // 24 bytes, named once at construction so the check each step needs no virtual call.
-    void ShapeFields(const void* first, const void* end);
 
 private:
     friend class PhysicsWorld;
@@ -113,7 +112,7 @@ private:
     std::int32_t partIndex_ = -1;    // child index in the owner's compound shape
     ShapeParams builtParams_{};
     bool builtParamsPlain_ = true;                // no NaN among them: the same bits mean equal values
-    const unsigned char* shapeFields_ = nullptr;  // see ShapeFields
+    const unsigned char* shapeFields_ = nullptr;  // see the constructor
     std::uint8_t shapeFieldBytes_ = 0;
     std::array<unsigned char, 24> builtFields_{};  // the shape fields' bytes as built
     Vector3 builtScale_;                           // the lossy scale the shape was made for

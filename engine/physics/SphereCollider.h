@@ -10,7 +10,7 @@ public:
     Vector3 center;       // metres, local
     float radius = 0.5f;  // metres, scaled by the largest axis of the object's scale
 
-    SphereCollider() { ShapeFields(&center, &radius + 1); }
+    SphereCollider() : Collider(&center, &radius + 1) {}
 
     static void Reflect(Reflector<SphereCollider>& r);
 
