@@ -29,8 +29,11 @@
 #include "game/progress/MissionType.h"
 #include "packages/traffic/TrafficSystem.h"
 #include "packages/vehicle/VehicleController.h"
+#include "packages/vehicle/WheelGroundFilter.h"
 
 namespace {
+
+using packages::vehicle::WheelGroundFilter;
 
 class Trivial : public engine::Behaviour {
 public:
@@ -145,20 +148,6 @@ void MeasureCity() {
     std::printf("city: %zu traffic cars removed\n", cars.size());
 }
 
-// Solids other than one car's own body, as its ground rays ask.
-class GroundOf final : public engine::RayFilter {
-public:
-    explicit GroundOf(const btCollisionObject& car) : car_(car) {}
-    bool Accept(const btBroadphaseProxy& proxy) const override {
-        const auto* object = static_cast<const btCollisionObject*>(proxy.m_clientObject);
-        return object != &car_ && object->hasContactResponse() &&
-               (proxy.m_collisionFilterMask & engine::CollisionGroup::kQuery) != 0;
-    }
-
-private:
-    const btCollisionObject& car_;
-};
-
 // The wheel rays of the cars where they stand, cast kWheelRounds times three ways: through
 // Bullet's own broadphase ray test, through the tree walk alone, and four at a time against the
 // leaves gathered for the first, as a vehicle update casts them.
@@ -193,19 +182,21 @@ void MeasureWheelRays() {
     CALLGRIND_ZERO_STATS;
     for (int r = 0; r < kWheelRounds; ++r)
         for (const Wheel& w : wheels)
-            hits += engine::CastRay(static_cast<btBroadphaseInterface&>(tree), w.from, w.to, GroundOf(*w.car))
+            hits += engine::CastRay(static_cast<btBroadphaseInterface&>(tree), w.from, w.to,
+                                    WheelGroundFilter(*w.car))
                         .has_value();
     CALLGRIND_DUMP_STATS_AT("wheel_rays_bullet_ray_test");
     std::vector<const btDbvtNode*> stack;
     for (int r = 0; r < kWheelRounds; ++r)
         for (const Wheel& w : wheels)
-            hits += engine::CastRay(tree, w.from, w.to, GroundOf(*w.car), stack).has_value();
+            hits += engine::CastRay(tree, w.from, w.to, WheelGroundFilter(*w.car), stack).has_value();
     CALLGRIND_DUMP_STATS_AT("wheel_rays_tree_walk");
     engine::NearbyRays nearby(reach);
     for (int r = 0; r < kWheelRounds; ++r)
         for (std::size_t i = 0; i < wheels.size(); ++i) {
             if (i % 4 == 0) nearby.Clear();
-            hits += nearby.Cast(tree, wheels[i].from, wheels[i].to, GroundOf(*wheels[i].car)).has_value();
+            hits += nearby.Cast(tree, wheels[i].from, wheels[i].to, WheelGroundFilter(*wheels[i].car))
+                        .has_value();
         }
     CALLGRIND_DUMP_STATS_AT("wheel_rays_gathered");
     std::printf("wheel rays: %d hits\n", hits);

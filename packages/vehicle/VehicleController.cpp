@@ -17,6 +17,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "packages/vehicle/ActiveVehicles.h"
 #include "packages/vehicle/PlayerInput.h"
+#include "packages/vehicle/WheelGroundFilter.h"
 
 namespace packages::vehicle {
 
@@ -56,23 +57,9 @@ public:
     }
 
 private:
-    // Solids that answer queries, other than the car itself.
-    class GroundFilter final : public engine::RayFilter {
-    public:
-        explicit GroundFilter(const btCollisionObject& self) : self_(self) {}
-        bool Accept(const btBroadphaseProxy& proxy) const override {
-            const auto* object = static_cast<const btCollisionObject*>(proxy.m_clientObject);
-            return object != &self_ && object->hasContactResponse() &&
-                   (proxy.m_collisionFilterMask & engine::CollisionGroup::kQuery) != 0;
-        }
-
-    private:
-        const btCollisionObject& self_;
-    };
-
     btBroadphaseInterface& broadphase_;
     const btDbvtBroadphase* tree_;  // the broadphase, when it is Bullet's tree
-    GroundFilter filter_;
+    WheelGroundFilter filter_;
     engine::NearbyRays wheels_;  // the four rays of one update, cast close together
 };
 
