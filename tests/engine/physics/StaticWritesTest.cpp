@@ -207,11 +207,11 @@ TEST(StaticWritesTest, EachShapeFieldWriteIsMetAtTheNextStep) {
              c.center = {0, -1, 0};
          }),
          0, 0, 1.0f, 0.0f},
-        // Straight part 0.4 m: the top 0.7 m off the axis is 0.2 + sqrt(0.8^2 - 0.7^2).
+        // Straight section 0.4 m: the top 0.7 m off the axis is 0.2 + sqrt(0.8^2 - 0.7^2).
         {"capsule radius", CapsuleWrite([](engine::CapsuleCollider& c) { c.radius = 0.8f; }), 0.7f, 0,
          std::nullopt, 0.2f + std::sqrt(0.8f * 0.8f - 0.7f * 0.7f)},
         {"capsule height", CapsuleWrite([](engine::CapsuleCollider& c) { c.height = 4; }), 0, 0, 1.0f, 2.0f},
-        // 0.4 m off the axis: on a cap upright, on the straight part laid along x.
+        // 0.4 m off the axis: on a cap upright, on the straight section laid along x.
         {"capsule laid along x",
          CapsuleWrite([](engine::CapsuleCollider& c) { c.direction = engine::CapsuleCollider::XAxis; }), 0.4f,
          0, 0.5f + std::sqrt(0.5f * 0.5f - 0.4f * 0.4f), 0.5f},
