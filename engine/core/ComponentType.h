@@ -47,7 +47,7 @@ struct ComponentType {
     // lifecycle asks this of every component it walks, where a cast costs far more.
     Behaviour* (*behaviour)(Component*) = nullptr;
     // What dynamic_cast made of a component of this type, per target class (by its cast slot):
-    // unknown, no such part, or how far the target part sits from the Component part. The
+    // unknown, no such base, or how far the target base sits from the Component base. The
     // component's dynamic type fixes the answer, so the first cast serves all later ones.
     mutable std::vector<std::ptrdiff_t> casts;
 

@@ -34,7 +34,7 @@ TEST(GetComponent, FindsFinalAndBaseClassesAmongOtherComponents) {
     EXPECT_EQ(bare.GetComponent<engine::Transform>(), &bare.transform());
 }
 
-// An interface listed before the behaviour, so neither part starts where the object does.
+// An interface listed before the behaviour, so neither base starts where the object does.
 class Steering {
 public:
     virtual ~Steering() = default;
@@ -48,7 +48,7 @@ public:
 class Badge : public engine::Behaviour {};
 
 // A component's answer to a class is learnt once per component type and then reused: the
-// second and later lookups still give each object's own part, at its own address, and a type
+// second and later lookups still give each object's own base, at its own address, and a type
 // that is not one keeps saying so.
 TEST(GetComponent, RepeatedLookupsGiveEachObjectsOwnPart) {
     testing_support::TestWorld world;
