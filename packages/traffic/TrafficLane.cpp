@@ -67,7 +67,6 @@ float TrafficLane::WrapOnto(float distance) const {
     const float len = length();
     if (len <= 0) return 0;
     if (loop) {
-        if (distance >= 0 && distance < len) return distance;
         distance = std::fmod(distance, len);
         return distance < 0 ? distance + len : distance;
     }
