@@ -10,11 +10,8 @@ ScreenCovers& ScreenCovers::Current() {
 
 std::string_view ScreenCovers::ShowingAt(Vector2 point, int screenWidth, int screenHeight) const {
     if (const std::string_view whole = Showing(); !whole.empty()) return whole;
-    for (const Area& a : areas_) {
-        if (!a.areas) continue;
-        for (const ScreenRect& r : a.areas(screenWidth, screenHeight))
-            if (r.Contains(point)) return a.name;
-    }
+    for (const Area& a : areas_)
+        if (a.areas && a.areas(point, screenWidth, screenHeight)) return a.name;
     return {};
 }
 

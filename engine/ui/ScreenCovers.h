@@ -17,8 +17,9 @@ namespace engine {
 class ScreenCovers final : public EngineSystem {
 public:
     using Probe = std::function<bool()>;
-    // The rectangles a cover takes on a screen of that size now; none while it is not shown.
-    using AreaProbe = std::function<std::vector<ScreenRect>(int screenWidth, int screenHeight)>;
+    // Whether a cover lies over a point of a screen of that size now; never while it is not shown.
+    // Asked on every hover and click, so it answers for the one point and builds nothing.
+    using AreaProbe = std::function<bool(Vector2 point, int screenWidth, int screenHeight)>;
 
     static ScreenCovers& Current();
 

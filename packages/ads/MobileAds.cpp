@@ -12,13 +12,17 @@ namespace packages::ads {
 MobileAds::MobileAds(SimulatedAdNetwork& network) : network_(network) {
     // The engine's own SDK is asked, not this object, which a test may own and free first.
     if (engine::Engine* engine = engine::Engine::CurrentOrNull())
-        engine->GetOrCreateSystem<engine::ScreenCovers>().AddArea("banner", [engine](int width, int height) {
-            std::vector<engine::ScreenRect> areas;
-            if (const auto* sdk = engine->FindSystem<MobileAds>())
-                for (const auto& banner : sdk->BannersOnScreen())
-                    areas.push_back(banner->PlaceOn(width, height, sdk->screenDensity));
-            return areas;
-        });
+        engine->GetOrCreateSystem<engine::ScreenCovers>().AddArea(
+            "banner", [engine](engine::Vector2 point, int width, int height) {
+                const auto* sdk = engine->FindSystem<MobileAds>();
+                if (!sdk) return false;
+                for (const auto& weak : sdk->banners_)
+                    if (auto banner = weak.lock();
+                        banner && banner->IsOnScreen() &&
+                        banner->PlaceOn(width, height, sdk->screenDensity).Contains(point))
+                        return true;
+                return false;
+            });
 }
 
 MobileAds& MobileAds::Current() {

@@ -168,7 +168,8 @@ TEST_F(CoveredControls, ABannerCoversTheControlsUnderIt) {
     const engine::Screen& screen = engine::Platform::Current().screen;
     const Vector2 centre{screen.width * 0.5f, screen.height * 0.5f};
     engine::ScreenRect shown;
-    engine::ScreenCovers::Current().AddArea("banner", [&](int, int) { return std::vector{shown}; });
+    engine::ScreenCovers::Current().AddArea("banner",
+                                            [&](Vector2 point, int, int) { return shown.Contains(point); });
     const struct {
         const char* what;
         engine::ScreenRect banner;
