@@ -82,6 +82,79 @@ void MeasureStartUp() {
     CALLGRIND_DUMP_STATS_AT("city_scene_first_load");
 }
 
+// From the loaded city into the car, past the start-up routines and the first interstitial
+// sequence.
+void DriveIntoTheCity(engine::Engine& e) {
+    e.Frame(0);
+    e.RunFrames(60, kFrame);
+    if (game::GameManager* manager = game::GameManager::Instance.get()) manager->SwitchController();
+    e.RunFrames(600, kFrame);
+}
+
+// Bullet's own price for frames like those of MeasureCity with the traffic moving, in a city of
+// its own so that the other regions' trees are not touched. The poses every static object takes
+// over 120 frames of play are recorded, then played back newest first (so the path runs on from
+// where the cars stand) the way a program on Bullet alone moves an object that is not a body: a
+// new world transform and `updateSingleAabb` once a frame for each object that moved, then the
+// frame's steps.
+void MeasureBulletMovingTheTraffic() {
+    engine::Engine e(bench_support::QuietPlatform());
+    citydrive_app::RegisterGameComponents();
+    citydrive_app::LoadContent(CITYDRIVE_CONTENT_DIR);
+    e.scenes().LoadScene(2);
+    e.scenes().RunPendingLoads();
+    DriveIntoTheCity(e);
+    auto& counter = engine::GameObject::Create("steps").AddComponent<StepCounter>();
+    btDiscreteDynamicsWorld& bullet = engine::PhysicsWorld::Current().bulletWorld();
+    // The engine files its static objects straight into the broadphase, so they are found there,
+    // on the lists of the tree's stages.
+    auto& tree = static_cast<btDbvtBroadphase&>(*bullet.getBroadphase());
+    std::vector<btCollisionObject*> objects;
+    for (btDbvtProxy* root : tree.m_stageRoots)
+        for (btDbvtProxy* p = root; p; p = p->links[1]) {
+            auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+            if (o->isStaticObject()) objects.push_back(o);
+        }
+    struct Move {
+        btCollisionObject* object;
+        btTransform pose;
+    };
+    struct PlayedFrame {
+        int steps = 0;
+        std::vector<Move> moves;
+    };
+    std::vector<PlayedFrame> frames(kCityFrames);
+    std::vector<std::vector<btTransform>> poses(kCityFrames);
+    for (int f = 0; f < kCityFrames; ++f) {
+        counter.steps = 0;
+        e.RunFrames(1, kFrame);
+        frames[kCityFrames - 1 - f].steps = counter.steps;
+        for (const btCollisionObject* o : objects) poses[f].push_back(o->getWorldTransform());
+    }
+    // Played newest first: each frame moves what differs from the frame played before it.
+    int moved = 0;
+    for (int f = kCityFrames - 1; f >= 0; --f) {
+        const std::vector<btTransform>& before = f + 1 < kCityFrames ? poses[f + 1] : poses[f];
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            const btTransform& pose = poses[f][i];
+            if (pose.getOrigin() == before[i].getOrigin() && pose.getBasis() == before[i].getBasis()) continue;
+            frames[kCityFrames - 1 - f].moves.push_back({objects[i], pose});
+            ++moved;
+        }
+    }
+    const float step = engine::Time::fixedDeltaTime();
+    CALLGRIND_ZERO_STATS;
+    for (const PlayedFrame& frame : frames) {
+        for (const Move& move : frame.moves) {
+            move.object->setWorldTransform(move.pose);
+            bullet.updateSingleAabb(move.object);
+        }
+        for (int s = 0; s < frame.steps; ++s) bullet.stepSimulation(step, 0, step);
+    }
+    CALLGRIND_DUMP_STATS_AT("bullet_moving_the_traffic_in_120_city_frames");
+    std::printf("city: Bullet alone moved %d objects in %d frames\n", moved, kCityFrames);
+}
+
 // Steady frames of the shipped city in free roam, driving the car among the traffic: the frames
 // whole, then Bullet's own step for the same bodies and as many steps, then as many frames on
 // foot (the cheap frames of play, against which the car's are the dear ones), then the frames in
@@ -97,10 +170,7 @@ void MeasureCity() {
     e.scenes().LoadScene(2);
     e.scenes().RunPendingLoads();
     CALLGRIND_DUMP_STATS_AT("city_scene_load_again");
-    e.Frame(0);
-    e.RunFrames(60, kFrame);
-    if (game::GameManager* manager = game::GameManager::Instance.get()) manager->SwitchController();
-    e.RunFrames(600, kFrame);  // past the start-up routines and the first interstitial sequence
+    DriveIntoTheCity(e);
 
     std::vector<engine::GameObject*> cars;
     engine::ForEachGameObject([&](engine::GameObject& o) {
@@ -265,6 +335,7 @@ int main() {
 
     MeasureStartUp();
     MeasureCity();
+    MeasureBulletMovingTheTraffic();
     MeasureRace();
     return 0;
 }

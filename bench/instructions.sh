@@ -20,6 +20,7 @@ with=${count[frame_with_1000_resumes]}
 without=${count[frame_with_0_resumes]}
 city=${count[city_120_frames_with_traffic]}
 bullet=${count[bullet_steps_of_120_city_frames]}
+bullet_moving=${count[bullet_moving_the_traffic_in_120_city_frames]}
 still=${count[city_120_frames_without_traffic]}
 load=${count[city_scene_load_again]}
 startup=${count[start_up_check_and_load]}
@@ -29,13 +30,15 @@ race=${count[race_120_frames]}
 rays_bullet=${count[wheel_rays_bullet_ray_test]}
 rays_walk=${count[wheel_rays_tree_walk]}
 rays_gathered=${count[wheel_rays_gathered]}
-awk -v d="$dispatch" -v p="$plain" -v w="$with" -v wo="$without" -v c="$city" -v b="$bullet" -v s="$still" \
+awk -v d="$dispatch" -v p="$plain" -v w="$with" -v wo="$without" -v c="$city" -v b="$bullet" -v bm="$bullet_moving" -v s="$still" \
     -v l="$load" -v su="$startup" -v fl="$first" -v f="$foot" -v r="$race" \
     -v rb="$rays_bullet" -v rw="$rays_walk" -v rg="$rays_gathered" -v n="$rays" 'BEGIN {
     printf "update dispatch: %.1f instructions a call, plain virtual loop: %.1f, ratio %.3f\n", d/100000, p/100000, d/p
     printf "routine resume (with its next wait): %.1f instructions\n", (w-wo)/1000
     printf "city frame in the car, 40 traffic cars: %.0f instructions, Bullet'"'"'s steps alone: %.0f, ratio %.2f\n",
            c/120, b/120, c/b
+    printf "  against Bullet moving the same traffic cars itself once a frame: %.0f instructions, ratio %.2f\n",
+           bm/120, c/bm
     printf "city frame on foot: %.0f instructions; in the car against it: %.2fx\n", f/120, c/f
     printf "traffic car: %.0f instructions a frame\n", (c-s)/120/40
     printf "race frame: %.0f instructions\n", r/120
