@@ -137,7 +137,8 @@ void MeasureBulletMovingTheTraffic() {
         const std::vector<btTransform>& before = f + 1 < kCityFrames ? poses[f + 1] : poses[f];
         for (std::size_t i = 0; i < objects.size(); ++i) {
             const btTransform& pose = poses[f][i];
-            if (pose.getOrigin() == before[i].getOrigin() && pose.getBasis() == before[i].getBasis()) continue;
+            if (pose.getOrigin() == before[i].getOrigin() && pose.getBasis() == before[i].getBasis())
+                continue;
             frames[kCityFrames - 1 - f].moves.push_back({objects[i], pose});
             ++moved;
         }
