@@ -118,6 +118,19 @@ std::optional<AppOptions::Key> ReadKey(std::string_view text) {
     return AppOptions::Key{*at, std::string(name), *hold};
 }
 
+// Appends a timed item read from `value` to its list, which the window plays in time order; the
+// error says the form `wanted`, or that the time comes before that of the `kind` before it.
+template <class Item>
+std::optional<OptionsError> AddInTimeOrder(std::vector<Item>& list, std::optional<Item> item,
+                                           std::string_view option, std::string_view value,
+                                           std::string_view wanted, std::string_view kind) {
+    if (!item) return Bad(option, value, wanted);
+    if (!list.empty() && item->t < list.back().t)
+        return Bad(option, value, "a time no earlier than the " + std::string(kind) + " before it");
+    list.push_back(std::move(*item));
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> DefaultSaveFolder(const char* xdgDataHome, const char* home) {
@@ -225,23 +238,17 @@ std::variant<AppOptions, OptionsError> ParseOptions(const std::vector<std::strin
             o.windowWidth = size->first;
             o.windowHeight = size->second;
         } else if (arg == "--screenshot") {
-            const auto shot = ReadScreenshot(value);
-            if (!shot) return Bad(arg, value, "SECONDS:FILE, seconds from 0");
-            if (!o.screenshots.empty() && shot->t < o.screenshots.back().t)
-                return Bad(arg, value, "a time no earlier than the screenshot before it");
-            o.screenshots.push_back(*shot);
+            if (auto bad = AddInTimeOrder(o.screenshots, ReadScreenshot(value), arg, value,
+                                          "SECONDS:FILE, seconds from 0", "screenshot"))
+                return *bad;
         } else if (arg == "--click") {
-            const auto click = ReadClick(value);
-            if (!click) return Bad(arg, value, "SECONDS:X,Y or SECONDS:X,Y,HOLD, each from 0");
-            if (!o.clicks.empty() && click->t < o.clicks.back().t)
-                return Bad(arg, value, "a time no earlier than the click before it");
-            o.clicks.push_back(*click);
+            if (auto bad = AddInTimeOrder(o.clicks, ReadClick(value), arg, value,
+                                          "SECONDS:X,Y or SECONDS:X,Y,HOLD, each from 0", "click"))
+                return *bad;
         } else if (arg == "--key") {
-            const auto key = ReadKey(value);
-            if (!key) return Bad(arg, value, "SECONDS:NAME or SECONDS:NAME,HOLD, seconds from 0");
-            if (!o.keys.empty() && key->t < o.keys.back().t)
-                return Bad(arg, value, "a time no earlier than the key before it");
-            o.keys.push_back(*key);
+            if (auto bad = AddInTimeOrder(o.keys, ReadKey(value), arg, value,
+                                          "SECONDS:NAME or SECONDS:NAME,HOLD, seconds from 0", "key"))
+                return *bad;
         } else if (arg == "--fill-rate") {
             const auto rate = ReadNumber(value);
             if (!rate || *rate < 0 || *rate > 1) return Bad(arg, value, "a number from 0 to 1");

@@ -283,22 +283,17 @@ void GameWindow::HandleWindowEvent(const Act& act, std::uint8_t event) {
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-            if (!minimised_) {
-                minimised_ = true;
-                citydrive_app::ScriptAction pause;
-                pause.kind = citydrive_app::ActionKind::Pause;
-                act(pause);
-            }
-            break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN:
-            if (minimised_) {
-                minimised_ = false;
-                citydrive_app::ScriptAction resume;
-                resume.kind = citydrive_app::ActionKind::Resume;
-                act(resume);
-            }
+        case SDL_WINDOWEVENT_SHOWN: {
+            // Each hide pauses once and each show resumes once, however many events SDL sends.
+            const bool hidden = event == SDL_WINDOWEVENT_MINIMIZED || event == SDL_WINDOWEVENT_HIDDEN;
+            if (hidden == minimised_) break;
+            minimised_ = hidden;
+            citydrive_app::ScriptAction change;
+            change.kind = hidden ? citydrive_app::ActionKind::Pause : citydrive_app::ActionKind::Resume;
+            act(change);
             break;
+        }
         default:
             break;
     }

@@ -24,14 +24,6 @@ constexpr float kGain = 0.5f;
 // follows its source.
 constexpr double kResync = 0.15;  // seconds
 
-struct Voice {
-    const std::vector<float>* samples;
-    bool looping;
-    double at;  // seconds into the clip when this chunk starts
-    float volume;
-    std::tuple<const void*, const void*, double> sound;
-};
-
 }  // namespace
 
 SoundOutput::SoundOutput(std::filesystem::path clipFolder) : clipFolder_(std::move(clipFolder)) {
@@ -93,42 +85,52 @@ void SoundOutput::Mix(engine::Engine& engine) {
     SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(buffer_.size() * sizeof(float)));
 }
 
+void SoundOutput::AddVoices(const engine::AudioSource& source, double now) {
+    if (!source.enabled() || source.mute) return;
+    if (source.isPlaying() && source.clip)
+        voices_.push_back({&Samples(*source.clip),
+                           source.loop,
+                           source.time(),
+                           source.volume(),
+                           {&source, source.clip.get(), -1.0}});
+    source.ForEachPlayingOneShot([&](const engine::AudioSource::OneShot& shot) {
+        voices_.push_back({&Samples(*shot.clip),
+                           false,
+                           shot.clip->length - (shot.endsAt - now),
+                           source.volume() * shot.volumeScale,
+                           {&source, shot.clip.get(), shot.endsAt}});
+    });
+}
+
+const double* SoundOutput::EndedAt(const Sound& sound) const {
+    const auto it = std::lower_bound(endedAt_.begin(), endedAt_.end(), sound,
+                                     [](const Ended& e, const Sound& s) { return e.sound < s; });
+    return it != endedAt_.end() && it->sound == sound ? &it->at : nullptr;
+}
+
 const std::vector<float>& SoundOutput::MixChunk(engine::Engine& engine, int count) {
     const double now = engine.time().realtime;
 
-    std::vector<Voice> voices;
-    engine::ForEachGameObject([&](engine::GameObject& o) {
-        for (engine::AudioSource* source : o.GetComponents<engine::AudioSource>()) {
-            if (!source->enabled() || source->mute) continue;
-            if (source->isPlaying() && source->clip)
-                voices.push_back({&Samples(*source->clip),
-                                  source->loop,
-                                  source->time(),
-                                  source->volume(),
-                                  {source, source->clip.get(), -1.0}});
-            for (const auto& shot : source->playingOneShots()) {
-                if (!shot.clip) continue;
-                voices.push_back({&Samples(*shot.clip),
-                                  false,
-                                  shot.clip->length - (shot.endsAt - now),
-                                  source->volume() * shot.volumeScale,
-                                  {source, shot.clip.get(), shot.endsAt}});
-            }
-        }
+    voices_.clear();
+    // Two captures, so the visitor fits in std::function without a heap block.
+    engine::ForEachGameObject([this, now](engine::GameObject& o) {
+        for (const auto& component : o.components())
+            if (const auto* source = engine::ComponentCast<engine::AudioSource>(*component))
+                AddVoices(*source, now);
         return true;
     });
     buffer_.assign(static_cast<std::size_t>(count), 0.0f);
-    std::map<Sound, double> endedAt;
-    for (Voice& v : voices) {
+    endedNow_.clear();
+    for (Voice& v : voices_) {
         const auto size = static_cast<long long>(v.samples->size());
         if (size == 0) continue;
         const double length = static_cast<double>(size) / rate_;
-        if (const auto last = endedAt_.find(v.sound); last != endedAt_.end()) {
-            const double off = v.looping ? std::remainder(last->second - v.at, length) : last->second - v.at;
-            if (std::abs(off) < kResync) v.at = last->second;
+        if (const double* last = EndedAt(v.sound)) {
+            const double off = v.looping ? std::remainder(*last - v.at, length) : *last - v.at;
+            if (std::abs(off) < kResync) v.at = *last;
         }
-        endedAt[v.sound] = v.looping ? std::fmod(v.at + static_cast<double>(count) / rate_, length)
-                                     : v.at + static_cast<double>(count) / rate_;
+        endedNow_.push_back({v.sound, v.looping ? std::fmod(v.at + static_cast<double>(count) / rate_, length)
+                                                : v.at + static_cast<double>(count) / rate_});
         const auto start = static_cast<long long>(std::llround(v.at * rate_));
         for (int i = 0; i < count; ++i) {
             long long at = start + i;
@@ -137,7 +139,11 @@ const std::vector<float>& SoundOutput::MixChunk(engine::Engine& engine, int coun
             buffer_[i] += kGain * v.volume * (*v.samples)[static_cast<std::size_t>(at)];
         }
     }
-    endedAt_ = std::move(endedAt);
+    // In order for the next chunk's look-ups. Two one-shots of one clip started at once are one
+    // sound to it: they end at the same place.
+    std::sort(endedNow_.begin(), endedNow_.end(),
+              [](const Ended& a, const Ended& b) { return a.sound < b.sound; });
+    endedAt_.swap(endedNow_);
     for (float& s : buffer_) s = std::clamp(s, -1.0f, 1.0f);
     return buffer_;
 }

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace engine {
 class Engine;
 class AudioClip;
+class AudioSource;
 }  // namespace engine
 
 namespace citydrive_window {
@@ -37,17 +37,41 @@ public:
     int rate() const { return rate_; }
 
 private:
+    // A sound of a chunk: its source, its clip and, for a one-shot, when it ends (-1 for the
+    // source's own clip).
+    struct Sound {
+        const void* source;
+        const void* clip;
+        double endsAt;
+        auto operator<=>(const Sound&) const = default;
+    };
+    struct Voice {
+        const std::vector<float>* samples;
+        bool looping;
+        double at;  // seconds into the clip when this chunk starts
+        float volume;
+        Sound sound;
+    };
+    struct Ended {
+        Sound sound;
+        double at;  // clip seconds
+    };
+
     std::vector<float> Load(const engine::AudioClip& clip) const;
+    void AddVoices(const engine::AudioSource& source, double now);
+    // Where the chunk before ended `sound`, if it played it.
+    const double* EndedAt(const Sound& sound) const;
 
     std::filesystem::path clipFolder_;
     std::uint32_t device_ = 0;
     int rate_ = 44100;
     std::map<std::string, std::vector<float>> samples_;  // by clip name
-    std::vector<float> buffer_;                          // reused
-    // Each sound of the last chunk (its source, its clip and, for a one-shot, when it ends) and
-    // the clip seconds the chunk ended at.
-    using Sound = std::tuple<const void*, const void*, double>;
-    std::map<Sound, double> endedAt_;
+    // The chunk's own lists are kept from chunk to chunk, so mixing allocates nothing once they
+    // have reached their working size.
+    std::vector<float> buffer_;
+    std::vector<Voice> voices_;
+    std::vector<Ended> endedAt_;  // the chunk before's sounds, in order
+    std::vector<Ended> endedNow_;
 };
 
 }  // namespace citydrive_window

@@ -87,10 +87,8 @@ void AudioSource::PlayOneShot(const Ref<AudioClip>& oneShotClip, float volumeSca
 }
 
 std::vector<AudioSource::OneShot> AudioSource::playingOneShots() const {
-    const double now = Now();
     std::vector<OneShot> out;
-    for (const OneShot& s : oneShots_)
-        if (s.endsAt > now && s.clip) out.push_back(s);
+    ForEachPlayingOneShot([&](const OneShot& s) { out.push_back(s); });
     return out;
 }
 

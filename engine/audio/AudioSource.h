@@ -50,6 +50,14 @@ public:
     void PlayOneShot(const Ref<AudioClip>& oneShotClip, float volumeScale = 1);
     // The one-shots still sounding.
     std::vector<OneShot> playingOneShots() const;
+    // Calls `visit` with each one-shot still sounding, in the order they were played, building
+    // nothing: a mixer asks for them every chunk.
+    template <class Visit>
+    void ForEachPlayingOneShot(Visit&& visit) const {
+        const double now = Now();
+        for (const OneShot& s : oneShots_)
+            if (s.endsAt > now && s.clip) visit(s);
+    }
     int oneShotsPlayed() const { return oneShotsPlayed_; }
 
 private:

@@ -10,8 +10,8 @@ ScreenCovers& ScreenCovers::Current() {
 
 std::string_view ScreenCovers::ShowingAt(Vector2 point, int screenWidth, int screenHeight) const {
     if (const std::string_view whole = Showing(); !whole.empty()) return whole;
-    for (const Area& a : areas_)
-        if (a.areas && a.areas(point, screenWidth, screenHeight)) return a.name;
+    for (const auto& a : areas_)
+        if (a.probe && a.probe(point, screenWidth, screenHeight)) return a.name;
     return {};
 }
 

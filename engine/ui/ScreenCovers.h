@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
@@ -25,44 +26,36 @@ public:
 
     // `covers` says whether the cover called `name` is on screen now; it replaces an earlier
     // probe of that name.
-    void Add(std::string name, Probe covers) {
-        for (Cover& c : covers_)
-            if (c.name == name) {
-                c.covers = std::move(covers);
-                return;
-            }
-        covers_.push_back({std::move(name), std::move(covers)});
-    }
+    void Add(std::string name, Probe covers) { Replace(covers_, std::move(name), std::move(covers)); }
     // `areas` says where the cover called `name` is on screen now; it replaces an earlier probe
     // of that name.
-    void AddArea(std::string name, AreaProbe areas) {
-        for (Area& a : areas_)
-            if (a.name == name) {
-                a.areas = std::move(areas);
-                return;
-            }
-        areas_.push_back({std::move(name), std::move(areas)});
-    }
+    void AddArea(std::string name, AreaProbe areas) { Replace(areas_, std::move(name), std::move(areas)); }
     // The name of the first cover on screen, or "" when none is.
     std::string_view Showing() const {
-        for (const Cover& c : covers_)
-            if (c.covers && c.covers()) return c.name;
+        for (const auto& c : covers_)
+            if (c.probe && c.probe()) return c.name;
         return {};
     }
     // The name of the first cover over `point` of a screen of that size, or "" when none is.
     std::string_view ShowingAt(Vector2 point, int screenWidth, int screenHeight) const;
 
 private:
-    struct Cover {
+    template <class P>
+    struct Named {
         std::string name;
-        Probe covers;
+        P probe;
     };
-    struct Area {
-        std::string name;
-        AreaProbe areas;
-    };
-    std::vector<Cover> covers_;
-    std::vector<Area> areas_;
+    template <class P>
+    static void Replace(std::vector<Named<P>>& named, std::string name, P probe) {
+        for (Named<P>& n : named)
+            if (n.name == name) {
+                n.probe = std::move(probe);
+                return;
+            }
+        named.push_back({std::move(name), std::move(probe)});
+    }
+    std::vector<Named<Probe>> covers_;
+    std::vector<Named<AreaProbe>> areas_;
 };
 
 }  // namespace engine

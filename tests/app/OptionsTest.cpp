@@ -157,6 +157,48 @@ TEST(Options, RefusesWhatItCannotUseNamingTheArgument) {
     }
 }
 
+// The window's timed lists: a value it cannot read, or one timed before the one given before it,
+// is refused with the whole of its message; the same time twice is kept, in the order given.
+TEST(Options, TheWindowsTimedListsStayInTimeOrder) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string message;
+    };
+    const Case refused[] = {
+        {{"--screenshot", "shot.png"},
+         "citydrive: --screenshot \"shot.png\": expected SECONDS:FILE, seconds from 0 (see --help)"},
+        {{"--screenshot", "2:a.png", "--screenshot", "1:b.png"},
+         "citydrive: --screenshot \"1:b.png\": expected a time no earlier than the screenshot before it "
+         "(see --help)"},
+        {{"--click", "1:810"},
+         "citydrive: --click \"1:810\": expected SECONDS:X,Y or SECONDS:X,Y,HOLD, each from 0 (see --help)"},
+        {{"--click", "2:1,1", "--click", "1:1,1"},
+         "citydrive: --click \"1:1,1\": expected a time no earlier than the click before it (see --help)"},
+        {{"--key", "Escape"},
+         "citydrive: --key \"Escape\": expected SECONDS:NAME or SECONDS:NAME,HOLD, seconds from 0 "
+         "(see --help)"},
+        {{"--key", "2:W", "--key", "1:W"},
+         "citydrive: --key \"1:W\": expected a time no earlier than the key before it (see --help)"},
+    };
+    for (const Case& c : refused) {
+        const auto parsed = Parse(c.args);
+        ASSERT_TRUE(std::holds_alternative<OptionsError>(parsed)) << c.message;
+        EXPECT_EQ(std::get<OptionsError>(parsed).message, c.message);
+    }
+
+    const auto parsed = Parse({"--screenshot", "1:a.png", "--screenshot", "1:b.png", "--click", "1:1,2",
+                               "--click", "1:3,4", "--key", "1:W,2", "--key", "1:Escape"});
+    ASSERT_TRUE(std::holds_alternative<AppOptions>(parsed)) << std::get<OptionsError>(parsed).message;
+    const AppOptions& o = std::get<AppOptions>(parsed);
+    ASSERT_EQ(o.screenshots.size(), 2u);
+    EXPECT_EQ(o.screenshots[1].file, "b.png");
+    ASSERT_EQ(o.clicks.size(), 2u);
+    EXPECT_EQ(o.clicks[1].x, 3);
+    ASSERT_EQ(o.keys.size(), 2u);
+    EXPECT_EQ(o.keys[0].hold, 2);
+    EXPECT_EQ(o.keys[1].name, "Escape");
+}
+
 TEST(Options, TheSaveFolderDefaultsToTheUsersDataFolder) {
     EXPECT_EQ(citydrive_app::DefaultSaveFolder("/data", "/home/me"),
               std::filesystem::path("/data/citydrive"));

@@ -8,7 +8,7 @@
 #include "app/SessionScript.h"
 #include "tests/app/ChildProcess.h"
 #include "tests/support/TempDir.h"
-#include "tests/window/VirtualDisplay.h"
+#include "tests/window/WindowDisplayFixture.h"
 
 // Last: Xlib's macros would rename what the headers above declare.
 #include <X11/Xlib.h>
@@ -37,14 +37,9 @@ Window TopLevel(Display* display, const char* title) {
 // The window taken off the screen and put back, as a phone's app goes to the background and
 // returns (X's unmap and map, which SDL reports as the window hidden and shown): the application
 // pauses and resumes, both in the recording, and the return shows the app-open ad.
-TEST(WindowMinimise, HidingTheWindowPausesTheApplicationUntilItIsShownAgain) {
-    window_tests::VirtualDisplay virtualDisplay{1280, 720};
-    ASSERT_NE(virtualDisplay.name(), "") << virtualDisplay.why();
-    ::setenv("DISPLAY", virtualDisplay.name().c_str(), 1);
-    ::unsetenv("WAYLAND_DISPLAY");
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+using WindowMinimise = window_tests::WindowDisplayFixture;
+
+TEST_F(WindowMinimise, HidingTheWindowPausesTheApplicationUntilItIsShownAgain) {
     testing_support::TempDir dir;
     const std::string recording = (dir.path() / "played.jsonl").string();
     Display* display = XOpenDisplay(virtualDisplay.name().c_str());

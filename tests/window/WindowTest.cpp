@@ -13,15 +13,13 @@
 #include "engine/core/Color.h"
 #include "tests/app/ChildProcess.h"
 #include "tests/support/TempDir.h"
-#include "tests/window/VirtualDisplay.h"
+#include "tests/window/WindowDisplayFixture.h"
 #include "window/PngFile.h"
 
 namespace {
 
 using citydrive_window::Picture;
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
 // Wall seconds a run may take: the sanitized build renders in software on a shared machine.
 constexpr double kRunLimit = 240;
 
@@ -57,19 +55,8 @@ bool Light(const std::uint8_t* p) {
     return p[0] > 200 && p[1] > 200 && p[2] > 200;
 }
 
-class WindowRun : public ::testing::Test {
+class WindowRun : public window_tests::WindowDisplayFixture {
 protected:
-    void SetUp() override {
-        ASSERT_NE(display.name(), "") << display.why();
-        ::setenv("DISPLAY", display.name().c_str(), 1);
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        // The system's GL and D-Bus libraries keep allocations to the end; the game's own code is
-        // checked for leaks by the headless tests.
-        ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    }
-
     std::string File(const std::string& name) const { return (dir / name).string(); }
 
     app_tests::ProcessResult Play(std::vector<std::string> args) {
@@ -101,7 +88,6 @@ protected:
     }
 
     testing_support::TempDir dir;
-    window_tests::VirtualDisplay display{kWidth, kHeight};
 };
 
 // The consent splash as laid out, then a real click (a mouse event through SDL's queue) at the
