@@ -280,6 +280,14 @@ std::optional<NearestRayHit> NearbyRays::Cast(const btDbvtBroadphase& tree, cons
     return ray.nearest();
 }
 
+BroadphaseRays::BroadphaseRays(btBroadphaseInterface& broadphase)
+    : broadphase_(broadphase), tree_(dynamic_cast<const btDbvtBroadphase*>(&broadphase)) {}
+
+BroadphaseRays::BroadphaseRays(btBroadphaseInterface& broadphase, btScalar reach)
+    : BroadphaseRays(broadphase) {
+    nearby_.emplace(reach);
+}
+
 std::optional<ObjectRayHit> RayTestObject(const btCollisionObject& object, const btVector3& from,
                                           const btVector3& to) {
     const btCollisionShape& shape = *object.getCollisionShape();
