@@ -505,8 +505,7 @@ void PhysicsWorld::BuildBody(Rigidbody& b) {
             if (other && other->world_) return;
         }
         for (const auto& component : o.components())
-            if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->world_ == this)
-                found.push_back(c);
+            if (auto* c = ComponentCast<Collider>(*component); c && c->world_ == this) found.push_back(c);
         for (const auto& child : o.children())
             if (child->activeInHierarchy()) self(self, *child);
     };
