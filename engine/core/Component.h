@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/ComponentType.h"
@@ -68,21 +69,52 @@ std::size_t CastSlot() {
 }
 }  // namespace detail
 
-// `c` as a T, or null: what dynamic_cast gives, remembered on the component's type, since
-// component lookups run every frame and a failing cast walks the class graph.
+// Tells whether a component is a T, as dynamic_cast would, finding what it needs once, so that a
+// lookup over many components asks for it once. Nothing derives from a final class, so its type
+// record names it exactly: a compare (bodies are looked up every physics step). Any other class's
+// answer is remembered on the component's type, since component lookups run every frame and a
+// failing cast walks the class graph.
+template <class T>
+class ComponentCaster {
+    static constexpr bool kFinal = std::is_final_v<T> && std::is_base_of_v<Component, T>;
+
+public:
+    ComponentCaster() {
+        if constexpr (kFinal)
+            key_ = &ComponentType::Of<T>();
+        else
+            key_ = detail::CastSlot<T>();
+    }
+
+    // `c` as a T, or null.
+    T* operator()(Component& c) const {
+        if constexpr (kFinal) {
+            return &c.type() == key_ ? static_cast<T*>(&c) : nullptr;
+        } else {
+            const std::size_t slot = key_;
+            std::vector<std::ptrdiff_t>& casts = c.type().casts;
+            if (slot < casts.size()) {
+                const std::ptrdiff_t known = casts[slot];
+                if (known == detail::kCastFails) return nullptr;
+                if (known != detail::kCastUnknown)
+                    return reinterpret_cast<T*>(reinterpret_cast<char*>(&c) + known);
+            }
+            T* t = dynamic_cast<T*>(&c);
+            if (slot >= casts.size()) casts.resize(slot + 1, detail::kCastUnknown);
+            casts[slot] = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(&c) : detail::kCastFails;
+            return t;
+        }
+    }
+
+private:
+    // The final class's type record, or the class's cast slot.
+    std::conditional_t<kFinal, const ComponentType*, std::size_t> key_;
+};
+
+// `c` as a T, or null: what dynamic_cast gives.
 template <class T>
 T* ComponentCast(Component& c) {
-    const std::size_t slot = detail::CastSlot<T>();
-    std::vector<std::ptrdiff_t>& casts = c.type().casts;
-    if (slot < casts.size()) {
-        const std::ptrdiff_t known = casts[slot];
-        if (known == detail::kCastFails) return nullptr;
-        if (known != detail::kCastUnknown) return reinterpret_cast<T*>(reinterpret_cast<char*>(&c) + known);
-    }
-    T* t = dynamic_cast<T*>(&c);
-    if (slot >= casts.size()) casts.resize(slot + 1, detail::kCastUnknown);
-    casts[slot] = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(&c) : detail::kCastFails;
-    return t;
+    return ComponentCaster<T>()(c);
 }
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -53,23 +52,17 @@ public:
 
     template <class T>
     T* GetComponent() const {
-        if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
-            // Nothing derives from a final class, so its type record names it exactly: a compare
-            // per component instead of a dynamic_cast (bodies are looked up every physics step).
-            const ComponentType* type = &ComponentType::Of<T>();
-            for (const auto& c : components_)
-                if (&c->type() == type) return static_cast<T*>(c.get());
-        } else {
-            for (const auto& c : components_)
-                if (auto* t = ComponentCast<T>(*c)) return t;
-        }
+        const ComponentCaster<T> cast;
+        for (const auto& c : components_)
+            if (auto* t = cast(*c)) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
+        const ComponentCaster<T> cast;
         for (const auto& c : components_)
-            if (auto* t = ComponentCast<T>(*c)) out.push_back(t);
+            if (auto* t = cast(*c)) out.push_back(t);
         return out;
     }
     // Depth first, this object first; inactive objects are skipped unless asked for.
@@ -86,7 +79,7 @@ public:
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
-        CollectInChildren<T>(out, includeInactive);
+        CollectInChildren(out, includeInactive, ComponentCaster<T>());
         return out;
     }
     Component* FindComponentOfType(const ComponentType& type) const;
@@ -114,11 +107,11 @@ private:
     static std::unique_ptr<GameObject> MakeDetached(std::string name, bool isTemplate);
 
     template <class T>
-    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive, const ComponentCaster<T>& cast) const {
         if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return;
         for (const auto& c : components_)
-            if (auto* t = ComponentCast<T>(*c)) out.push_back(t);
-        for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
+            if (auto* t = cast(*c)) out.push_back(t);
+        for (const auto& child : children_) child->CollectInChildren(out, includeInactive, cast);
     }
 
     // Recomputes activeInHierarchy and runs the callbacks of the change, children included.

@@ -157,7 +157,8 @@ PhysicsWorld::PhysicsWorld(Broadphase broadphase)
       solver_(std::make_unique<PresizedConstraintSolver>(kSolverRoom)),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        configuration_.get())),
-      contacts_(std::make_unique<ContactTracker>()) {
+      contacts_(std::make_unique<ContactTracker>()),
+      rays_(std::make_unique<BroadphaseRays>(*broadphase_)) {
     if (broadphase == Broadphase::Tree) tree_ = static_cast<btDbvtBroadphase*>(broadphase_.get());
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setGravity(btVector3(0, kGravity, 0));
@@ -504,8 +505,7 @@ void PhysicsWorld::BuildBody(Rigidbody& b) {
             if (other && other->world_) return;
         }
         for (const auto& component : o.components())
-            if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->world_ == this)
-                found.push_back(c);
+            if (auto* c = ComponentCast<Collider>(*component); c && c->world_ == this) found.push_back(c);
         for (const auto& child : o.children())
             if (child->activeInHierarchy()) self(self, *child);
     };
@@ -744,8 +744,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 directio
     const btVector3 from = ToBullet(origin);
     const btVector3 to = ToBullet(origin + d * length);
     const QueryFilter filter(mask, ignore);
-    const auto nearest =
-        tree_ ? CastRay(*tree_, from, to, filter, rayStack_) : CastRay(*broadphase_, from, to, filter);
+    const auto nearest = rays_->Cast(from, to, filter);
     if (!nearest) return std::nullopt;
     Collider* c = ColliderOf(*nearest->object, nearest->hit.child);
     if (!c) return std::nullopt;

@@ -13,7 +13,6 @@ class btBroadphaseInterface;
 class btCollisionDispatcher;
 class btCollisionObject;
 class btDbvtBroadphase;
-struct btDbvtNode;
 struct btDbvtProxy;
 class btVector3;
 class btDefaultCollisionConfiguration;
@@ -23,6 +22,7 @@ class btSequentialImpulseConstraintSolver;
 
 namespace engine {
 
+class BroadphaseRays;
 class Collider;
 class ContactTracker;
 class Rigidbody;
@@ -140,6 +140,7 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<ContactTracker> contacts_;
+    std::unique_ptr<BroadphaseRays> rays_;  // every raycast's
 
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> statics_;
@@ -149,7 +150,6 @@ private:
     // The lists being built, swapped with the dirty ones so that both keep their storage.
     std::vector<Collider*> applyingColliders_;
     std::vector<Rigidbody*> applyingBodies_;
-    std::vector<const btDbvtNode*> rayStack_;  // reused by every raycast
     struct ChangedStatic {
         Collider* collider;
         std::uint8_t change;  // a Collider::SnapshotChange

@@ -212,6 +212,39 @@ const btBroadphaseProxy& ProxyOf(const btDbvtNode& leaf) {
     return *static_cast<const btBroadphaseProxy*>(leaf.data);
 }
 
+// One ray through the tree: Bullet's form of it, its padded bounds, and the nearest hit of the
+// leaves visited so far.
+class TreeRay {
+public:
+    TreeRay(const btVector3& from, const btVector3& to, const RayFilter& filter)
+        : from_(from),
+          ray_(MakeBroadphaseRay(from, to)),
+          bounds_(SegmentBounds(from, to, ray_.length)),
+          nearest_(from, to, filter) {}
+
+    const PaddedBounds& bounds() const { return bounds_; }
+
+    // A leaf whose box and whose ancestors' boxes meet the bounds.
+    void Visit(const btDbvtNode& leaf) {
+        // The filter first: it is cheaper than the slab test and turns away the car's own body.
+        if (nearest_.Accepts(ProxyOf(leaf)) && BulletKeeps(leaf, from_, ray_)) nearest_.Offer(ProxyOf(leaf));
+    }
+
+    const std::optional<NearestRayHit>& nearest() const { return nearest_.nearest(); }
+
+private:
+    const btVector3& from_;
+    BroadphaseRay ray_;
+    PaddedBounds bounds_;
+    NearestHit nearest_;
+};
+
+bool Holds(const PaddedBounds& region, const PaddedBounds& bounds) {
+    return region.lo.x() <= bounds.lo.x() && region.lo.y() <= bounds.lo.y() &&
+           region.lo.z() <= bounds.lo.z() && bounds.hi.x() <= region.hi.x() &&
+           bounds.hi.y() <= region.hi.y() && bounds.hi.z() <= region.hi.z();
+}
+
 }  // namespace
 
 std::optional<NearestRayHit> CastRay(btBroadphaseInterface& broadphase, const btVector3& from,
@@ -224,39 +257,35 @@ std::optional<NearestRayHit> CastRay(btBroadphaseInterface& broadphase, const bt
 
 std::optional<NearestRayHit> CastRay(const btDbvtBroadphase& tree, const btVector3& from, const btVector3& to,
                                      const RayFilter& filter, std::vector<const btDbvtNode*>& stack) {
-    const BroadphaseRay ray = MakeBroadphaseRay(from, to);
-    const PaddedBounds bounds = SegmentBounds(from, to, ray.length);
-    NearestHit nearest(from, to, filter);
-    const auto visit = [&](const btDbvtNode& leaf) {
-        // The filter first: it is cheaper than the slab test and turns away the car's own body.
-        if (nearest.Accepts(ProxyOf(leaf)) && BulletKeeps(leaf, from, ray)) nearest.Offer(ProxyOf(leaf));
-    };
-    for (const btDbvt& set : tree.m_sets) Walk(set.m_root, bounds, stack, visit);
-    return nearest.nearest();
+    TreeRay ray(from, to, filter);
+    for (const btDbvt& set : tree.m_sets)
+        Walk(set.m_root, ray.bounds(), stack, [&ray](const btDbvtNode& leaf) { ray.Visit(leaf); });
+    return ray.nearest();
 }
 
 std::optional<NearestRayHit> NearbyRays::Cast(const btDbvtBroadphase& tree, const btVector3& from,
                                               const btVector3& to, const RayFilter& filter) {
-    const BroadphaseRay ray = MakeBroadphaseRay(from, to);
-    const PaddedBounds bounds = SegmentBounds(from, to, ray.length);
-    const bool inRegion = gathered_ && regionLo_.x() <= bounds.lo.x() && regionLo_.y() <= bounds.lo.y() &&
-                          regionLo_.z() <= bounds.lo.z() && bounds.hi.x() <= regionHi_.x() &&
-                          bounds.hi.y() <= regionHi_.y() && bounds.hi.z() <= regionHi_.z();
-    if (!inRegion) {
+    TreeRay ray(from, to, filter);
+    if (!gathered_ || !Holds({regionLo_, regionHi_}, ray.bounds())) {
         const btVector3 around(reach_, reach_, reach_);
-        regionLo_ = bounds.lo - around;
-        regionHi_ = bounds.hi + around;
+        regionLo_ = ray.bounds().lo - around;
+        regionHi_ = ray.bounds().hi + around;
         leaves_.clear();
         const auto gather = [this](const btDbvtNode& leaf) { leaves_.push_back(&leaf); };
         for (const btDbvt& set : tree.m_sets) Walk(set.m_root, {regionLo_, regionHi_}, stack_, gather);
         gathered_ = true;
     }
-    NearestHit nearest(from, to, filter);
     for (const btDbvtNode* leaf : leaves_)
-        if (MayCross(leaf->volume, bounds) && nearest.Accepts(ProxyOf(*leaf)) &&
-            BulletKeeps(*leaf, from, ray))
-            nearest.Offer(ProxyOf(*leaf));
-    return nearest.nearest();
+        if (MayCross(leaf->volume, ray.bounds())) ray.Visit(*leaf);
+    return ray.nearest();
+}
+
+BroadphaseRays::BroadphaseRays(btBroadphaseInterface& broadphase)
+    : broadphase_(broadphase), tree_(dynamic_cast<const btDbvtBroadphase*>(&broadphase)) {}
+
+BroadphaseRays::BroadphaseRays(btBroadphaseInterface& broadphase, btScalar reach)
+    : BroadphaseRays(broadphase) {
+    nearby_.emplace(reach);
 }
 
 std::optional<ObjectRayHit> RayTestObject(const btCollisionObject& object, const btVector3& from,

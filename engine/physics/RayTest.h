@@ -78,4 +78,29 @@ private:
     std::vector<const btDbvtNode*> stack_;
 };
 
+// Rays into one broadphase, each answered as CastRay answers it: Bullet's tree, the game's, is
+// walked here, and any other broadphase answers through its own ray test. Made with a reach, it
+// casts as NearbyRays does, and Clear() must come between a change of the tree and the next ray.
+class BroadphaseRays {
+public:
+    explicit BroadphaseRays(btBroadphaseInterface& broadphase);
+    BroadphaseRays(btBroadphaseInterface& broadphase, btScalar reach);
+
+    // Here, so that a wheel ray goes straight on to the walk it takes.
+    std::optional<NearestRayHit> Cast(const btVector3& from, const btVector3& to, const RayFilter& filter) {
+        if (!tree_) return CastRay(broadphase_, from, to, filter);
+        if (nearby_) return nearby_->Cast(*tree_, from, to, filter);
+        return CastRay(*tree_, from, to, filter, stack_);
+    }
+    void Clear() {
+        if (nearby_) nearby_->Clear();
+    }
+
+private:
+    btBroadphaseInterface& broadphase_;
+    const btDbvtBroadphase* tree_;  // the broadphase, when it is Bullet's tree
+    std::optional<NearbyRays> nearby_;
+    std::vector<const btDbvtNode*> stack_;  // reused by every ray walked alone
+};
+
 }  // namespace engine

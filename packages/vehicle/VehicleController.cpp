@@ -1,6 +1,5 @@
 #include "packages/vehicle/VehicleController.h"
 
-#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -37,17 +36,13 @@ class VehicleController::GroundRaycaster final : public btVehicleRaycaster {
 public:
     // `reach`: metres between the farthest two wheels.
     GroundRaycaster(btDynamicsWorld& world, const btCollisionObject& self, btScalar reach)
-        : broadphase_(*world.getBroadphase()),
-          tree_(dynamic_cast<const btDbvtBroadphase*>(&broadphase_)),
-          filter_(self),
-          wheels_(reach) {}
+        : filter_(self), wheels_(*world.getBroadphase(), reach) {}
 
     // Forgets what the wheel rays gathered: the tree changes between vehicle updates.
     void Clear() { wheels_.Clear(); }
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        const auto nearest =
-            tree_ ? wheels_.Cast(*tree_, from, to, filter_) : engine::CastRay(broadphase_, from, to, filter_);
+        const auto nearest = wheels_.Cast(from, to, filter_);
         if (!nearest) return nullptr;
         const engine::ObjectRayHit& hit = nearest->hit;
         result.m_distFraction = hit.fraction;
@@ -57,10 +52,8 @@ public:
     }
 
 private:
-    btBroadphaseInterface& broadphase_;
-    const btDbvtBroadphase* tree_;  // the broadphase, when it is Bullet's tree
     WheelGroundFilter filter_;
-    engine::NearbyRays wheels_;  // the four rays of one update, cast close together
+    engine::BroadphaseRays wheels_;  // the four rays of one update, cast close together
 };
 
 // Steps the raycast vehicle only while its chassis is still the controller's body: a body that

@@ -32,6 +32,22 @@ TEST(GetComponent, FindsFinalAndBaseClassesAmongOtherComponents) {
     EXPECT_EQ(bare.GetComponent<engine::Rigidbody>(), nullptr);
     EXPECT_EQ(bare.GetComponent<engine::Collider>(), nullptr);
     EXPECT_EQ(bare.GetComponent<engine::Transform>(), &bare.transform());
+
+    // The lists and the searches of a subtree go through the same test.
+    GameObject& wheel = GameObject::Create("wheel", &car);
+    auto& hub = wheel.AddComponent<engine::BoxCollider>();
+    auto& axle = wheel.AddComponent<engine::Rigidbody>();
+    const auto bodies = car.GetComponents<engine::Rigidbody>();
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[0], &body);
+    EXPECT_EQ(car.GetComponentsInChildren<engine::Rigidbody>(),
+              (std::vector<engine::Rigidbody*>{&body, bodies[1], &axle}));
+    EXPECT_EQ(car.GetComponentsInChildren<engine::BoxCollider>(),
+              (std::vector<engine::BoxCollider*>{&box, &hub}));
+    EXPECT_EQ(car.GetComponentsInChildren<engine::Collider>(), (std::vector<engine::Collider*>{&box, &hub}));
+    EXPECT_EQ(wheel.GetComponentInChildren<engine::Rigidbody>(), &axle);
+    EXPECT_EQ(car.GetComponentInChildren<engine::Camera>(), nullptr);
+    EXPECT_TRUE(bare.GetComponents<engine::Rigidbody>().empty());
 }
 
 // An interface listed before the behaviour, so neither base starts where the object does.
@@ -46,6 +62,11 @@ public:
     float angle = 0;  // degrees
 };
 class Badge : public engine::Behaviour {};
+// Final, and its Component part not at its start either.
+class Gauge final : public Steering, public engine::Behaviour {
+public:
+    float Angle() const override { return 90; }
+};
 
 // A component's answer to a class is learnt once per component type and then reused: the
 // second and later lookups still give each object's own base, at its own address, and a type
@@ -62,6 +83,10 @@ TEST(GetComponent, RepeatedLookupsGiveEachObjectsOwnPart) {
     auto& spare = rear.AddComponent<Wheel>();
     GameObject& plain = GameObject::Create("plain");
     auto& plainBadge = plain.AddComponent<Badge>();
+    GameObject& dash = GameObject::Create("dash");
+    auto& dashBadge = dash.AddComponent<Badge>();
+    auto& needle = dash.AddComponent<Gauge>();
+    auto& spareNeedle = dash.AddComponent<Gauge>();
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -78,6 +103,12 @@ TEST(GetComponent, RepeatedLookupsGiveEachObjectsOwnPart) {
         EXPECT_EQ(plain.GetComponent<Steering>(), nullptr);
         EXPECT_EQ(plain.GetComponent<engine::Behaviour>(), static_cast<engine::Behaviour*>(&plainBadge));
         EXPECT_EQ(plain.GetComponentInChildren<Steering>(), nullptr);
+        ASSERT_EQ(dash.GetComponent<Gauge>(), &needle);
+        EXPECT_EQ(dash.GetComponent<Gauge>()->Angle(), 90);
+        EXPECT_EQ(dash.GetComponents<Gauge>(), (std::vector<Gauge*>{&needle, &spareNeedle}));
+        EXPECT_EQ(dash.GetComponent<Steering>(), static_cast<const Steering*>(&needle));
+        EXPECT_EQ(dash.GetComponent<engine::Behaviour>(), static_cast<engine::Behaviour*>(&dashBadge));
+        EXPECT_EQ(front.GetComponent<Gauge>(), nullptr);
     }
 }
 

@@ -151,11 +151,13 @@ protected:
         notCart.Skip(&rigid.bulletBody());
     }
 
-    // The fast walk, Bullet's walk through the generic entry, and Bullet's own answer agree.
+    // The fast walk, Bullet's walk through the generic entry, the rays of the world's broadphase,
+    // and Bullet's own answer agree.
     void ExpectBulletsAnswer(const btVector3& from, const btVector3& to, const engine::RayFilter& filter) {
         const auto expected = BulletsAnswer(*tree, from, to, filter);
         ExpectSame(engine::CastRay(*tree, from, to, filter, stack), expected);
         ExpectSame(engine::CastRay(static_cast<btBroadphaseInterface&>(*tree), from, to, filter), expected);
+        ExpectSame(engine::BroadphaseRays(*tree).Cast(from, to, filter), expected);
     }
 
     PhysicsScene scene;
@@ -263,7 +265,14 @@ TEST_F(RayScene, ScatteredRaysMeetWhatBulletsWalkMeets) {
 // gather again; and after the tree has changed, cleared and cast again.
 TEST_F(RayScene, WheelRaysCastTogetherMeetWhatBulletsWalkMeets) {
     const btScalar halfWidth = 0.8f, halfBase = 1.3f;
-    engine::NearbyRays wheels(std::hypot(2 * halfWidth, 2 * halfBase));
+    const btScalar reach = std::hypot(2 * halfWidth, 2 * halfBase);
+    engine::NearbyRays wheels(reach);
+    // The same rays as a car casts them, through its broadphase.
+    engine::BroadphaseRays car(*tree, reach);
+    const auto clear = [&] {
+        wheels.Clear();
+        car.Clear();
+    };
     std::mt19937 random(7);
     std::uniform_real_distribution<float> across(-30, 30);
     std::uniform_real_distribution<float> turn(0, 6.3f);
@@ -274,29 +283,31 @@ TEST_F(RayScene, WheelRaysCastTogetherMeetWhatBulletsWalkMeets) {
               btVector3(-halfWidth, 0, -halfBase), btVector3(halfWidth, 0, -halfBase)}) {
             const btVector3 from = centre + heading * corner;
             const btVector3 to = from + btVector3(0, -1.2f, 0);
-            ExpectSame(wheels.Cast(*tree, from, to, onlySolids), BulletsAnswer(*tree, from, to, onlySolids));
+            const auto expected = BulletsAnswer(*tree, from, to, onlySolids);
+            ExpectSame(wheels.Cast(*tree, from, to, onlySolids), expected);
+            ExpectSame(car.Cast(from, to, onlySolids), expected);
         }
     };
     // Each spot's rays lie outside the leaves gathered at the spot before.
     const btVector3 spots[] = {{2, 1.5f, 10}, {5.8f, 1.5f, 10}, {-9, 1.2f, 10}, {20, 2, 11}, {0, 2.5f, -10}};
-    wheels.Clear();
+    clear();
     for (const btVector3& spot : spots) {
         SCOPED_TRACE(spot.x());
         castAround(spot, turn(random));
     }
     for (int i = 0; i < 200; ++i) {
         SCOPED_TRACE(i);
-        wheels.Clear();
+        clear();
         castAround(btVector3(across(random), 1, across(random)), turn(random));
     }
 
-    wheels.Clear();
+    clear();
     castAround({20, 1.5f, 11.9f}, 0);
     for (int i = 0; i < 30; ++i) {
         mover->transform().SetPosition({20, 0.75f, 11.9f - 0.3f * i});
         scene.Steps(1);
     }
-    wheels.Clear();
+    clear();
     castAround({20, 1.5f, 3}, 0.3f);
 }
 
@@ -320,6 +331,57 @@ TEST_F(RayScene, EveryNodeOfTheTreeHoldsItsChildren) {
         }
     }
     ExpectBulletsAnswer({20, 3, 2}, {20, 0, 2}, onlySolids);
+}
+
+// A world on the brute-force broadphase casts through that broadphase's own ray test, and meets
+// what the tree's world meets, at the same distances.
+TEST(BroadphaseRays, BruteForceWorldMeetsWhatTheTreeWorldMeets) {
+    using Broadphase = engine::PhysicsWorld::Broadphase;
+    using engine::QueryTriggers;
+    const struct {
+        const char* name;
+        Vector3 origin, direction;
+        float maxDistance;  // metres
+        QueryTriggers triggers;
+        bool skipCart;
+        const char* met;  // the collider's name, or null for nothing
+    } rays[] = {
+        {"down onto the crate", {0, 5, 0}, {0, -1, 0}, 10, QueryTriggers::Ignore, false, "crate"},
+        {"down beside the crate", {3, 5, 0}, {0, -1, 0}, 10, QueryTriggers::Ignore, false, "ground"},
+        {"short of the crate", {0, 5, 0}, {0, -1, 0}, 2, QueryTriggers::Ignore, false, nullptr},
+        {"down through the checkpoint", {0, 5, 8}, {0, -1, 0}, 10, QueryTriggers::Ignore, false, "ground"},
+        {"down onto the checkpoint", {0, 5, 8}, {0, -1, 0}, 10, QueryTriggers::Collide, false, "checkpoint"},
+        {"across onto the ball", {-20, 1, -8}, {1, 0, 0}, 30, QueryTriggers::Ignore, false, "ball"},
+        {"down onto the cart", {8, 5, 0}, {0, -1, 0}, 10, QueryTriggers::Ignore, false, "cart"},
+        {"down past the skipped cart", {8, 5, 0}, {0, -1, 0}, 10, QueryTriggers::Ignore, true, "ground"},
+        {"up into nothing", {0, 5, 0}, {0, 1, 0}, 100, QueryTriggers::Collide, false, nullptr},
+    };
+    const auto distances = [&](Broadphase broadphase) {
+        PhysicsScene scene;
+        auto& physics = scene.world.engine().GetOrCreateSystem<engine::PhysicsWorld>(broadphase);
+        EXPECT_EQ(dynamic_cast<btDbvtBroadphase*>(physics.bulletWorld().getBroadphase()) != nullptr,
+                  broadphase == Broadphase::Tree);
+        scene.Ground();
+        scene.Box("crate", {0, 1, 0}, {2, 2, 2});
+        scene.Box("checkpoint", {0, 2, 8}, {6, 4, 1}, true, "CheckPoint");
+        auto& ball = engine::GameObject::Create("ball");
+        ball.transform().SetPosition({-10, 1, -8});
+        ball.AddComponent<engine::SphereCollider>().radius = 1;
+        engine::Rigidbody& cart = scene.Ball("cart", {8, 1, 0});
+        cart.isKinematic = true;
+        scene.Steps(2);
+        std::vector<float> out;
+        for (const auto& ray : rays) {
+            SCOPED_TRACE(ray.name);
+            const auto hit = physics.Raycast(ray.origin, ray.direction, ray.maxDistance, ray.triggers,
+                                             ray.skipCart ? &cart : nullptr);
+            EXPECT_EQ(hit ? hit->collider->name() : "nothing", ray.met ? ray.met : "nothing");
+            out.push_back(hit ? hit->distance : -1);
+        }
+        return out;
+    };
+    const std::vector<float> tree = distances(Broadphase::Tree);
+    EXPECT_EQ(distances(Broadphase::BruteForce), tree);
 }
 
 }  // namespace
