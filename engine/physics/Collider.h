@@ -38,11 +38,8 @@ public:
         TouchShape();
     }
 
-    // Moves with every write of the trigger switch or a shape field, and is never the same for two
-    // colliders of one program: an equal stamp means the same, unwritten volume.
-    std::uint64_t shapeStamp() const { return shapeStamp_; }
-    // The stamp of the latest such write of any collider: while it stays what a watcher last saw,
-    // no collider's volume has changed.
+    // The stamp of the latest write of any collider's trigger switch or shape field: while it stays
+    // what a watcher last saw, no collider's volume has changed.
     static std::uint64_t lastShapeStamp() { return lastShapeStamp_; }
 
     void OnEnable() override;
@@ -122,6 +119,8 @@ private:
     // One program-wide sequence, so a collider made where a destroyed one lived never takes over
     // its stamp.
     static inline std::uint64_t lastShapeStamp_ = 0;
+    // Moves with every write of the trigger switch or a shape field, and is never the same for two
+    // colliders: an equal stamp means the same, unwritten volume.
     std::uint64_t shapeStamp_ = ++lastShapeStamp_;
     std::unique_ptr<btCollisionShape> shape_;
     std::unique_ptr<btCollisionObject> object_;  // for static colliders and a body's triggers
