@@ -53,8 +53,8 @@ engine::GameObject& Box(const std::string& name, engine::Vector3 at, engine::Vec
     engine::GameObject& g = engine::GameObject::Create(name, parent);
     g.transform().SetPosition(at);
     auto& box = g.AddComponent<engine::BoxCollider>();
-    box.size = size;
-    box.isTrigger = trigger;
+    box.SetSize(size);
+    box.SetTrigger(trigger);
     return g;
 }
 

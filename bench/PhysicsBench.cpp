@@ -28,7 +28,7 @@ struct City {
         physics = &engine.GetOrCreateSystem<engine::PhysicsWorld>(broadphase);
         auto& ground = engine::GameObject::Create("ground");
         ground.transform().SetPosition({0, -0.5f, 0});
-        ground.AddComponent<engine::BoxCollider>().size = {1000, 1, 1000};
+        ground.AddComponent<engine::BoxCollider>().SetSize({1000, 1, 1000});
         const int side = 100;
         const float spacing = 1000.0f / side;
         for (int i = 0; i < statics; ++i) {
@@ -38,8 +38,8 @@ struct City {
                 static_cast<float>(i / side) * spacing * (side * side / static_cast<float>(statics)) - 500;
             g.transform().SetPosition({x, 3, z});
             auto& box = g.AddComponent<engine::BoxCollider>();
-            box.size = {4, 6, 4};
-            box.isTrigger = i % 2 == 1;
+            box.SetSize({4, 6, 4});
+            box.SetTrigger(i % 2 == 1);
         }
         for (int i = 0; i < 20; ++i) {
             auto& g = engine::GameObject::Create("ball");

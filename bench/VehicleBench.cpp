@@ -35,8 +35,8 @@ std::unique_ptr<engine::Engine> MakeCity(int cars) {
     e->scenes().Register(2, "City", [cars](engine::Scene&) {
         auto& ground = engine::GameObject::Create("Ground");
         auto& box = ground.AddComponent<engine::BoxCollider>();
-        box.size = {4000, 1, 4000};
-        box.center = {0, -0.5f, 0};
+        box.SetSize({4000, 1, 4000});
+        box.SetCenter({0, -0.5f, 0});
         const int perRow = 10;
         for (int i = 0; i < cars; ++i) {
             auto& car = engine::GameObject::Create("Car");

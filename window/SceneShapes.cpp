@@ -176,37 +176,37 @@ void CollectObject(SceneShapes& out, engine::GameObject& object, double realTime
     const auto* box = object.GetComponent<engine::BoxCollider>();
     const auto* car = object.GetComponent<packages::vehicle::VehicleController>();
     if (box && box->enabled()) {
-        if (box->isTrigger && !material) {
+        if (box->isTrigger() && !material) {
             // A bare trigger is a volume one drives into: seen through.
-            Add(out.clearBoxes, PoseIn(t, box->center, box->size),
-                material ? material->color : kTriggerDefault, Vector3::Scale(box->size, t.lossyScale()));
+            Add(out.clearBoxes, PoseIn(t, box->center(), box->size()),
+                material ? material->color : kTriggerDefault, Vector3::Scale(box->size(), t.lossyScale()));
         } else {
             const Color color = material ? Shown(*material, realTime)
                                          : (box->attachedRigidbody() ? kBodyDefault : kSolidDefault);
-            const Vector3 scale = Vector3::Scale(box->size, t.lossyScale());
-            Add(color.a < 1 ? out.clearBoxes : out.boxes, PoseIn(t, box->center, box->size), color, scale,
+            const Vector3 scale = Vector3::Scale(box->size(), t.lossyScale());
+            Add(color.a < 1 ? out.clearBoxes : out.boxes, PoseIn(t, box->center(), box->size()), color, scale,
                 StripeOffset(material));
             if (car && car->enabled()) {
                 AddWheels(out, t, *car);
-                AddBrakeLights(out, t, box->center, box->size,
+                AddBrakeLights(out, t, box->center(), box->size(),
                                car->brakeInput() > 0.05f || car->handbrakeInput() > 0.05f);
             } else if (object.GetComponent<packages::traffic::TrafficCar>()) {
-                AddTrafficWheels(out, t, box->center, box->size);
-                AddBrakeLights(out, t, box->center, box->size, false);
+                AddTrafficWheels(out, t, box->center(), box->size());
+                AddBrakeLights(out, t, box->center(), box->size(), false);
             }
         }
         return;
     }
     if (const auto* capsule = object.GetComponent<engine::CapsuleCollider>(); capsule && capsule->enabled()) {
-        const Vector3 size{2 * capsule->radius, capsule->height, 2 * capsule->radius};
+        const Vector3 size{2 * capsule->radius(), capsule->height(), 2 * capsule->radius()};
         const Vector3 scale = Vector3::Scale(size, t.lossyScale());
-        Add(out.cylinders, PoseIn(t, capsule->center, size), material ? material->color : kBodyDefault,
+        Add(out.cylinders, PoseIn(t, capsule->center(), size), material ? material->color : kBodyDefault,
             scale);
         return;
     }
     if (const auto* sphere = object.GetComponent<engine::SphereCollider>(); sphere && sphere->enabled()) {
-        const Vector3 size = Vector3::one() * (2 * sphere->radius);
-        Add(out.cylinders, PoseIn(t, sphere->center, size), material ? material->color : kSolidDefault,
+        const Vector3 size = Vector3::one() * (2 * sphere->radius());
+        Add(out.cylinders, PoseIn(t, sphere->center(), size), material ? material->color : kSolidDefault,
             Vector3::Scale(size, t.lossyScale()));
         return;
     }

@@ -7,19 +7,29 @@ namespace engine {
 
 class BoxCollider final : public Collider {
 public:
-    Vector3 center;         // metres, local
-    Vector3 size{1, 1, 1};  // metres, local (full edge lengths)
-
-    BoxCollider() : Collider(&center, &size + 1) {}
+    const Vector3& center() const { return center_; }  // metres, local
+    void SetCenter(Vector3 center) {
+        center_ = center;
+        TouchShape();
+    }
+    const Vector3& size() const { return size_; }  // metres, local (full edge lengths)
+    void SetSize(Vector3 size) {
+        size_ = size;
+        TouchShape();
+    }
 
     static void Reflect(Reflector<BoxCollider>& r);
 
 protected:
     std::unique_ptr<btCollisionShape> MakeShape(Vector3 lossyScale) const override;
-    Vector3 shapeCenter() const override { return center; }
+    Vector3 shapeCenter() const override { return center_; }
     ShapeParams shapeParams() const override {
-        return {center.x, center.y, center.z, size.x, size.y, size.z};
+        return {center_.x, center_.y, center_.z, size_.x, size_.y, size_.z};
     }
+
+private:
+    Vector3 center_;
+    Vector3 size_{1, 1, 1};
 };
 
 }  // namespace engine

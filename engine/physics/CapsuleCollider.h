@@ -9,21 +9,41 @@ class CapsuleCollider final : public Collider {
 public:
     enum Direction { XAxis = 0, YAxis = 1, ZAxis = 2 };
 
-    Vector3 center;         // metres, local
-    float radius = 0.5f;    // metres
-    float height = 2;       // metres, end to end including both caps
-    int direction = YAxis;  // the local axis the capsule runs along
-
-    CapsuleCollider() : Collider(&center, &direction + 1) {}
+    const Vector3& center() const { return center_; }  // metres, local
+    void SetCenter(Vector3 center) {
+        center_ = center;
+        TouchShape();
+    }
+    float radius() const { return radius_; }  // metres
+    void SetRadius(float radius) {
+        radius_ = radius;
+        TouchShape();
+    }
+    float height() const { return height_; }  // metres, end to end including both caps
+    void SetHeight(float height) {
+        height_ = height;
+        TouchShape();
+    }
+    int direction() const { return direction_; }  // the local axis the capsule runs along
+    void SetDirection(int direction) {
+        direction_ = direction;
+        TouchShape();
+    }
 
     static void Reflect(Reflector<CapsuleCollider>& r);
 
 protected:
     std::unique_ptr<btCollisionShape> MakeShape(Vector3 lossyScale) const override;
-    Vector3 shapeCenter() const override { return center; }
+    Vector3 shapeCenter() const override { return center_; }
     ShapeParams shapeParams() const override {
-        return {center.x, center.y, center.z, radius, height, static_cast<float>(direction)};
+        return {center_.x, center_.y, center_.z, radius_, height_, static_cast<float>(direction_)};
     }
+
+private:
+    Vector3 center_;
+    float radius_ = 0.5f;
+    float height_ = 2;
+    int direction_ = YAxis;
 };
 
 }  // namespace engine

@@ -2,11 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include <array>
-#include <cmath>
 #include <cstddef>
-#include <cstring>
-#include <stdexcept>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -15,16 +11,7 @@
 
 namespace engine {
 
-// The shape fields as raw memory, [first, end): consecutive members of the derived class, 16 to
-// 24 bytes, named once at construction so the check each step needs no virtual call.
-Collider::Collider(const void* shapeFirst, const void* shapeEnd)
-    : shapeFields_(static_cast<const unsigned char*>(shapeFirst)) {
-    const auto bytes =
-        static_cast<std::size_t>(static_cast<const unsigned char*>(shapeEnd) - shapeFields_);
-    if (bytes < kShapeWordBytes || bytes > sizeof builtFields_)
-        throw std::logic_error("a collider's shape fields must span 16 to 24 bytes");
-    shapeFieldBytes_ = static_cast<std::uint8_t>(bytes);
-}
+Collider::Collider() = default;
 
 Collider::~Collider() {
     if (world_) world_->Unregister(*this);
@@ -56,31 +43,13 @@ void Collider::Refresh() {
     if (world_) world_->Refresh(*this);
 }
 
-namespace {
-
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-template <std::size_t N>
-bool Plain(const std::array<float, N>& values) {
-    for (float v : values)
-        if (std::isnan(v)) return false;
-    return true;
-}
-
-}  // namespace
-
-void Collider::TakeSnapshot(const GameObject* stopAt) {
+void Collider::TakeSnapshot(const GameObject& body) {
     std::size_t i = 0;
-    for (const GameObject* o = &gameObject(); o && o != stopAt; o = o->parent(), ++i) {
+    for (const GameObject* o = &gameObject(); o && o != &body; o = o->parent(), ++i) {
         const Transform& t = o->transform();
-        // A static's chain is checked by stamps, and only after a write of a watched transform.
-        if (!stopAt) t.Watch();
         if (i < snapshot_.size()) {
             PoseLink& link = snapshot_[i];
-            // A moved static is taken again each time it moves, mostly with the same parents.
+            // Taken again at each build of the body, mostly with the same parents.
             if (link.stamp == t.stamp()) continue;
             link = {o, t.stamp(), t.localPosition(), t.localRotation(), t.localScale()};
         } else {
@@ -120,15 +89,15 @@ Collider::SnapshotChange Collider::RetakeSnapshot() {
 
 void Collider::NoteBuiltShape() {
     builtParams_ = shapeParams();
-    builtParamsPlain_ = Plain(builtParams_);
-    std::memcpy(builtFields_.data(), shapeFields_, shapeFieldBytes_);
+    builtTrigger_ = isTrigger_;
+    builtShapeStamp_ = shapeStamp_;
 }
 
-
-bool Collider::ShapeAsBuilt() const {
-    const ShapeParams now = shapeParams();
-    if (builtParamsPlain_ && SameBits(now, builtParams_)) return true;
-    return now == builtParams_;
+bool Collider::Reshaped() {
+    if (!ShapeWritten()) return false;
+    if (isTrigger_ != builtTrigger_ || !(shapeParams() == builtParams_)) return true;
+    builtShapeStamp_ = shapeStamp_;
+    return false;
 }
 
 bool Collider::PosesUntouched() const {
@@ -142,10 +111,10 @@ bool Collider::PosesUntouched() const {
     return !o;
 }
 
-Collider::SnapshotChange Collider::CompareSnapshot(const GameObject* stopAt) const {
+Collider::SnapshotChange Collider::CompareSnapshot(const GameObject& body) const {
     std::size_t i = 0;
     SnapshotChange change = SnapshotChange::None;
-    for (const GameObject* o = &gameObject(); o != stopAt; o = o->parent(), ++i) {
+    for (const GameObject* o = &gameObject(); o != &body; o = o->parent(), ++i) {
         if (!o || i >= snapshot_.size()) return SnapshotChange::Chain;
         const PoseLink& link = snapshot_[i];
         if (link.object != o) return SnapshotChange::Chain;

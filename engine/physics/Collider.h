@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -25,11 +24,23 @@ class Rigidbody;
 //
 // Changes to isTrigger, to a shape's fields or to the Transforms up the hierarchy take effect at
 // the next physics step; Refresh() applies them at once.
+//
+// The trigger switch and the shape fields are written only through setters (and reflection, which
+// calls the same hook), so every change is seen: each moves the shape stamp, which is what physics
+// compares to tell whether a collider's volume may have changed since it was built.
 class Collider : public Behaviour {
 public:
     ~Collider() override;
 
-    bool isTrigger = false;
+    bool isTrigger() const { return isTrigger_; }
+    void SetTrigger(bool trigger) {
+        isTrigger_ = trigger;
+        TouchShape();
+    }
+
+    // The stamp of the latest write of any collider's trigger switch or shape field: while it stays
+    // what a watcher last saw, no collider's volume has changed.
+    static std::uint64_t lastShapeStamp() { return lastShapeStamp_; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -39,9 +50,12 @@ public:
     void Refresh();
 
 protected:
-    // `shapeFirst` and `shapeEnd` bound the derived class's shape fields (see shapeParams), so no
-    // collider type can leave the check each step without them.
-    Collider(const void* shapeFirst, const void* shapeEnd);
+    Collider();  // out of line: the members' Bullet types are complete only there
+
+    // For every write of isTrigger_ or of a derived class's shape field, its reflection's too.
+    void TouchShape() { shapeStamp_ = ++lastShapeStamp_; }
+
+    bool isTrigger_ = false;
 
     // The shape in the collider's own frame with the object's world scale applied, centred on
     // its origin; the centre offset is given separately in unscaled local units.
@@ -63,41 +77,28 @@ private:
         Quaternion localRotation;
         Vector3 localScale;
     };
-    // The local poses from this object up to the root, or up to (not including) `stopAt`.
-    void TakeSnapshot(const GameObject* stopAt);
+    // A body's collider: the local poses from this object up to (not including) the body's.
+    void TakeSnapshot(const GameObject& body);
     // Chain: the objects up the hierarchy are not those of the snapshot (reparented, or one
     // destroyed); Pose: the same objects, some local pose differs.
     enum class SnapshotChange : std::uint8_t { None, Pose, Chain };
-    SnapshotChange CompareSnapshot(const GameObject* stopAt) const;
-    // A static's snapshot taken again in the same walk that compares it: what CompareSnapshot
-    // would have said, followed by TakeSnapshot.
+    SnapshotChange CompareSnapshot(const GameObject& body) const;
+    // A static's snapshot, up to the root, taken again in the same walk that compares it with the
+    // one before: what changed since then. Its Transforms are watched from then on.
     SnapshotChange RetakeSnapshot();
-    // The shape's fields as they are now are noted as those it is built with; and whether they
-    // still are.
+    // The shape's fields and trigger switch as they are now are those it is built with.
     void NoteBuiltShape();
-    bool ShapeAsBuilt() const;
-    static constexpr std::size_t kShapeWordBytes = 16;
-    // Whether the 16 bytes at a and at b are the same.
-    static bool SameWord(const unsigned char* a, const unsigned char* b) {
-        std::uint64_t x[2], y[2];
-        std::memcpy(x, a, sizeof x);
-        std::memcpy(y, b, sizeof y);
-        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
-    }
-    // A static's quick checks, made every step for each of them: its shape's fields and trigger
-    // switch are exactly as built or last placed; no Transform up to the root has been written
-    // since the snapshot. False only means the full comparison must decide.
-    bool ShapeUntouched() const {
-        if (isTrigger != builtTrigger_ || !builtParamsPlain_) return false;
-        // The fields' bytes as two 16-byte words, the second ending at the last byte (they
-        // overlap for fewer than 32): fixed-size reads the compiler keeps in registers.
-        const std::size_t tail = shapeFieldBytes_ - kShapeWordBytes;
-        return SameWord(shapeFields_, builtFields_.data()) &&
-               SameWord(shapeFields_ + tail, builtFields_.data() + tail);
-    }
+    // Whether the trigger switch or a shape field has been written since the shape was built or
+    // last found as built.
+    bool ShapeWritten() const { return shapeStamp_ != builtShapeStamp_; }
+    // Whether the trigger switch or the shape's fields differ from those it was built with: judged
+    // by value only after a write (a NaN equals nothing, so it counts as a change), and a write of
+    // the values it was built with is not judged again.
+    bool Reshaped();
+    // No Transform up to the root has been written since the snapshot.
     bool PosesUntouched() const;
-    bool SnapshotChanged(const GameObject* stopAt) const {
-        return CompareSnapshot(stopAt) != SnapshotChange::None;
+    bool SnapshotChanged(const GameObject& body) const {
+        return CompareSnapshot(body) != SnapshotChange::None;
     }
 
     enum class Role : std::uint8_t { None, Static, StaticTrigger, BodySolid, BodyTrigger };
@@ -111,13 +112,16 @@ private:
     std::int32_t movingIndex_ = -1;  // in the world's moving-static list
     std::int32_t partIndex_ = -1;    // child index in the owner's compound shape
     ShapeParams builtParams_{};
-    bool builtParamsPlain_ = true;                // no NaN among them: the same bits mean equal values
-    const unsigned char* shapeFields_ = nullptr;  // see the constructor
-    std::uint8_t shapeFieldBytes_ = 0;
-    std::array<unsigned char, 24> builtFields_{};  // the shape fields' bytes as built
-    Vector3 builtScale_;                           // the lossy scale the shape was made for
+    std::uint64_t builtShapeStamp_ = 0;  // shapeStamp_ when built, or when last found as built
+    Vector3 builtScale_;                 // the lossy scale the shape was made for
     bool builtTrigger_ = false;
     std::vector<PoseLink> snapshot_;
+    // One program-wide sequence, so a collider made where a destroyed one lived never takes over
+    // its stamp.
+    static inline std::uint64_t lastShapeStamp_ = 0;
+    // Moves with every write of the trigger switch or a shape field, and is never the same for two
+    // colliders: an equal stamp means the same, unwritten volume.
+    std::uint64_t shapeStamp_ = ++lastShapeStamp_;
     std::unique_ptr<btCollisionShape> shape_;
     std::unique_ptr<btCollisionObject> object_;  // for static colliders and a body's triggers
     // A body's trigger: its pose in the body's frame.

@@ -262,7 +262,7 @@ void PhysicsWorld::Moved(Rigidbody& b) {
 }
 
 void PhysicsWorld::Refresh(Collider& c) {
-    if (c.role_ != Collider::Role::None && c.isTrigger != c.builtTrigger_) contacts_->Forget(c);
+    if (c.role_ != Collider::Role::None && c.isTrigger_ != c.builtTrigger_) contacts_->Forget(c);
     if (c.owner_)
         MarkDirty(*c.owner_);
     else
@@ -311,9 +311,8 @@ void PhysicsWorld::BuildStatic(Collider& c) {
     c.shape_ = c.MakeShape(f.scale);
     c.builtScale_ = f.scale;
     c.NoteBuiltShape();
-    c.builtTrigger_ = c.isTrigger;
     int group, mask;
-    if (c.isTrigger) {
+    if (c.isTrigger_) {
         c.object_ = std::make_unique<btCollisionObject>();
         c.object_->setCollisionShape(c.shape_.get());
         c.object_->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
@@ -342,7 +341,7 @@ void PhysicsWorld::BuildStatic(Collider& c) {
     o.setBroadphaseHandle(
         broadphase_->createProxy(lo, hi, c.shape_->getShapeType(), &o, group, mask, dispatcher_.get()));
     AddToStatics(c);
-    c.TakeSnapshot(nullptr);
+    c.RetakeSnapshot();
 }
 
 void PhysicsWorld::PlaceStatic(Collider& c, bool reshaped) {
@@ -527,10 +526,9 @@ void PhysicsWorld::BuildBody(Rigidbody& b) {
         c->shape_ = c->MakeShape(f.scale);
         c->builtScale_ = f.scale;
         c->NoteBuiltShape();
-        c->builtTrigger_ = c->isTrigger;
         c->owner_ = &b;
-        c->TakeSnapshot(&root);
-        if (c->isTrigger) {
+        c->TakeSnapshot(root);
+        if (c->isTrigger_) {
             c->role_ = Role::BodyTrigger;
             c->object_ = std::make_unique<btCollisionObject>();
             c->object_->setCollisionShape(c->shape_.get());
@@ -598,10 +596,10 @@ void PhysicsWorld::SyncBodiesFromTransforms(float step) {
         if (!b.inWorld_) continue;
         bool rebuild = b.isKinematic != b.applied_.isKinematic;
         auto check = [&](Collider* c) {
-            if (c->isTrigger != c->builtTrigger_) {
-                contacts_->Forget(*c);
+            if (c->Reshaped()) {
+                if (c->isTrigger_ != c->builtTrigger_) contacts_->Forget(*c);
                 rebuild = true;
-            } else if (!c->ShapeAsBuilt() || c->SnapshotChanged(&b.gameObject())) {
+            } else if (c->SnapshotChanged(b.gameObject())) {
                 rebuild = true;
             }
         };
@@ -653,38 +651,39 @@ void PhysicsWorld::SyncBodiesFromTransforms(float step) {
 
 void PhysicsWorld::SyncStatics() {
     using Change = Collider::SnapshotChange;
+    // Without a write of a Transform up any static's chain, of any collider's shape or of its
+    // trigger switch since the last step, no static can differ: only the movers are kept moving.
+    const bool posesWritten = Transform::lastWatchedStamp() > posesSeenAt_;
+    const bool shapesWritten = Collider::lastShapeStamp() > shapesSeenAt_;
+    if (!posesWritten && !shapesWritten) {
+        for (Collider* c : moving_) KeepMoving(*c);
+        return;
+    }
+    posesSeenAt_ = Transform::lastStamp();
+    shapesSeenAt_ = Collider::lastShapeStamp();
     std::vector<ChangedStatic>& changed = changedStatics_;
     changed.clear();
-    // Without a write of a Transform up any static's chain since the last step, only shapes and
-    // trigger switches can differ.
-    const bool posesWritten = Transform::lastWatchedStamp() > posesSeenAt_;
-    posesSeenAt_ = Transform::lastStamp();
     // Notes a touched static whose pose, parents, shape or trigger switch changed; true when it did.
-    // `shapeUntouched`: its quick shape check passed, so only its poses can differ.
-    auto note = [&](Collider& c, bool shapeUntouched) {
+    auto note = [&](Collider& c) {
         // Retaken whatever the outcome: written with the values it had, the new stamps spare the
         // comparison next step; placed or rebuilt, it is the snapshot of the new pose.
         const Change change = c.RetakeSnapshot();
-        const bool reshaped = !shapeUntouched && (c.isTrigger != c.builtTrigger_ || !c.ShapeAsBuilt());
+        const bool reshaped = c.Reshaped();
         if (change == Change::None && !reshaped) return false;
         changed.push_back({&c, static_cast<std::uint8_t>(change), reshaped});
         return true;
     };
-    // The check every static takes each step, kept small enough to inline.
-    for (Collider* c : moving_) {
-        const bool shapeUntouched = c->ShapeUntouched();
-        if ((shapeUntouched && (!posesWritten || c->PosesUntouched())) || !note(*c, shapeUntouched))
-            KeepMoving(*c);
-    }
-    for (Collider* c : statics_) {
-        if (c->moving_) continue;
-        const bool shapeUntouched = c->ShapeUntouched();
-        if (!shapeUntouched || (posesWritten && !c->PosesUntouched())) note(*c, shapeUntouched);
-    }
+    auto touched = [&](const Collider& c) {
+        return c.ShapeWritten() || (posesWritten && !c.PosesUntouched());
+    };
+    for (Collider* c : moving_)
+        if (!touched(*c) || !note(*c)) KeepMoving(*c);
+    for (Collider* c : statics_)
+        if (!c->moving_ && touched(*c)) note(*c);
     for (const ChangedStatic& entry : changed) {
         Collider* c = entry.collider;
         const auto change = static_cast<Change>(entry.change);
-        if (c->isTrigger != c->builtTrigger_) contacts_->Forget(*c);
+        if (c->isTrigger_ != c->builtTrigger_) contacts_->Forget(*c);
         // A body comes to own a static only by a change of its parents: a body enabled above it
         // takes it in when that body is built.
         if (change == Change::Chain && c->attachedRigidbody()) {

@@ -157,6 +157,7 @@ private:
     };
     std::vector<ChangedStatic> changedStatics_;  // reused by every step
     std::uint64_t posesSeenAt_ = 0;              // Transform::lastStamp() when statics were last checked
+    std::uint64_t shapesSeenAt_ = 0;             // Collider::lastShapeStamp() likewise
     float lastStep_ = 0.02f;                     // seconds
 };
 

@@ -7,17 +7,27 @@ namespace engine {
 
 class SphereCollider final : public Collider {
 public:
-    Vector3 center;       // metres, local
-    float radius = 0.5f;  // metres, scaled by the largest axis of the object's scale
-
-    SphereCollider() : Collider(&center, &radius + 1) {}
+    const Vector3& center() const { return center_; }  // metres, local
+    void SetCenter(Vector3 center) {
+        center_ = center;
+        TouchShape();
+    }
+    float radius() const { return radius_; }  // metres, scaled by the largest axis of the object's scale
+    void SetRadius(float radius) {
+        radius_ = radius;
+        TouchShape();
+    }
 
     static void Reflect(Reflector<SphereCollider>& r);
 
 protected:
     std::unique_ptr<btCollisionShape> MakeShape(Vector3 lossyScale) const override;
-    Vector3 shapeCenter() const override { return center; }
-    ShapeParams shapeParams() const override { return {center.x, center.y, center.z, radius, 0, 0}; }
+    Vector3 shapeCenter() const override { return center_; }
+    ShapeParams shapeParams() const override { return {center_.x, center_.y, center_.z, radius_, 0, 0}; }
+
+private:
+    Vector3 center_;
+    float radius_ = 0.5f;
 };
 
 }  // namespace engine

@@ -30,7 +30,7 @@ void CollisionDetector::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject& prop = other.gameObject();
     if (!prop.CompareTag(kLoosePropTag)) return;
     if (!prop.GetComponent<engine::Rigidbody>()) prop.AddComponent<engine::Rigidbody>();
-    if (auto* first = prop.GetComponent<engine::Collider>()) first->isTrigger = false;
+    if (auto* first = prop.GetComponent<engine::Collider>()) first->SetTrigger(false);
 }
 
 }  // namespace game

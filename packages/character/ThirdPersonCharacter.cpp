@@ -39,7 +39,7 @@ void ThirdPersonCharacter::SetRiding(bool riding) {
 bool ThirdPersonCharacter::CheckGround() const {
     const auto* body = GetComponent<engine::Rigidbody>();
     const auto* capsule = GetComponent<engine::CapsuleCollider>();
-    const float footOffset = capsule ? capsule->center.y - capsule->height / 2 : 0;
+    const float footOffset = capsule ? capsule->center().y - capsule->height() / 2 : 0;
     // From a little above the feet, so that a foot resting on the ground still finds it.
     constexpr float kRise = 0.2f;  // metres
     const engine::Vector3 origin = transform().position() + engine::Vector3::up() * (footOffset + kRise);

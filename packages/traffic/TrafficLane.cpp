@@ -1,22 +1,14 @@
 #include "packages/traffic/TrafficLane.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SameBits.h"
 
 namespace packages::traffic {
 
 namespace {
-// Rotations that differ only in the sign of a zero convert differently, so they are told apart.
-bool SameBits(const engine::Quaternion& a, const engine::Quaternion& b) {
-    using Bits = std::array<std::uint32_t, 4>;
-    return std::bit_cast<Bits>(a) == std::bit_cast<Bits>(b);
-}
-
 bool Plain(float f) {
     return std::isfinite(f) && !(f == 0 && std::signbit(f));
 }
@@ -92,7 +84,8 @@ inline engine::Vector3 TrafficLane::PointOn(std::size_t segment, float distance)
 
 inline void TrafficLane::Face(engine::Transform& car, std::size_t segment,
                               engine::Quaternion parentRotation) const {
-    if (!SameBits(parentRotation, localParent_)) {
+    // Rotations that differ only in the sign of a zero convert differently, so they are told apart.
+    if (!engine::SameBits(parentRotation, localParent_)) {
         localParent_ = parentRotation;
         std::fill(localKnown_.begin(), localKnown_.end(), 0);
     }

@@ -1,13 +1,12 @@
 #include "packages/traffic/TrafficSystem.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cstdint>
 #include <limits>
 #include <string>
 
 #include "engine/core/Random.h"
+#include "engine/core/SameBits.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
@@ -15,14 +14,6 @@
 #include "packages/vehicle/VehicleController.h"
 
 namespace packages::traffic {
-
-namespace {
-// Values compared bit for bit: a negative zero is not the zero a plain container stands at.
-template <class T>
-std::array<std::uint32_t, sizeof(T) / 4> Bits(const T& value) {
-    return std::bit_cast<std::array<std::uint32_t, sizeof(T) / 4>>(value);
-}
-}  // namespace
 
 void TrafficSystem::Reflect(engine::Reflector<TrafficSystem>& r) {
     r.Field("lanes", &TrafficSystem::lanes)
@@ -182,9 +173,10 @@ void TrafficSystem::Update() {
     if (container) {
         const engine::Transform& t = container->transform();
         stands.rotation = t.rotation();
-        stands.plain = !t.parent() && Bits(t.localPosition()) == Bits(engine::Vector3::zero()) &&
-                       Bits(t.localRotation()) == Bits(engine::Quaternion::identity()) &&
-                       Bits(t.localScale()) == Bits(engine::Vector3::one());
+        // Bit for bit: a negative zero is not the zero a plain container stands at.
+        stands.plain = !t.parent() && engine::SameBits(t.localPosition(), engine::Vector3::zero()) &&
+                       engine::SameBits(t.localRotation(), engine::Quaternion::identity()) &&
+                       engine::SameBits(t.localScale(), engine::Vector3::one());
     }
 
     for (std::size_t first = 0, i = 0; i < byLane_.size(); ++i) {

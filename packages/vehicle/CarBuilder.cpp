@@ -12,8 +12,8 @@ VehicleController& AddCarComponents(engine::GameObject& car, float mass) {
     body.angularDrag = 0.1f;
     // The box sits high on the body's origin, which keeps the centre of mass low.
     auto& box = car.AddComponent<engine::BoxCollider>();
-    box.size = {1.8f, 1.0f, 4.2f};
-    box.center = {0, 0.3f, 0};
+    box.SetSize({1.8f, 1.0f, 4.2f});
+    box.SetCenter({0, 0.3f, 0});
     return car.AddComponent<VehicleController>();
 }
 

@@ -115,7 +115,7 @@ TEST_F(ShippedCityProps, ACrateTheCarTouchesBecomesLoose) {
     world_.RunFor(1.5);
     const auto* body = crate.GetComponent<engine::Rigidbody>();
     ASSERT_NE(body, nullptr);
-    EXPECT_FALSE(crate.GetComponent<engine::Collider>()->isTrigger);
+    EXPECT_FALSE(crate.GetComponent<engine::Collider>()->isTrigger());
     EXPECT_GT((crate.transform().position() - at).magnitude(), 0.2f);  // knocked along
 }
 

@@ -32,8 +32,8 @@ GameObject& Box(const char* name, Vector3 at, Vector3 size, engine::Material* ma
     GameObject& o = GameObject::Create(name);
     o.transform().SetLocalPosition(at);
     auto& box = o.AddComponent<engine::BoxCollider>();
-    box.size = size;
-    box.isTrigger = trigger;
+    box.SetSize(size);
+    box.SetTrigger(trigger);
     if (material) o.AddComponent<engine::MeshRenderer>().sharedMaterial = material;
     return o;
 }

@@ -115,7 +115,7 @@ TEST(BulletBlockPoolTest, PairsOfACompoundBodyThatComeAndGoStopCallingTheHeap) {
     for (float x : {-1.0f, 1.0f}) {
         engine::GameObject& part = engine::GameObject::Create("part", &cart);
         part.transform().SetLocalPosition({x, 0, 0});
-        part.AddComponent<engine::BoxCollider>().size = {1, 1, 1};
+        part.AddComponent<engine::BoxCollider>().SetSize({1, 1, 1});
     }
     auto& body = cart.AddComponent<engine::Rigidbody>();
     const auto landAndLift = [&] {

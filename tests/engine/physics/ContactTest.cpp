@@ -134,8 +134,8 @@ TEST(TriggerTest, ChildSensorOfABodyReportsToTheBodyObjectToo) {
     engine::GameObject& sensor = engine::GameObject::Create("sensor", &car.gameObject());
     sensor.transform().SetLocalPosition({2, 0, 0});
     auto& sensorBox = sensor.AddComponent<engine::BoxCollider>();
-    sensorBox.isTrigger = true;
-    sensorBox.size = {0.5f, 0.5f, 0.5f};
+    sensorBox.SetTrigger(true);
+    sensorBox.SetSize({0.5f, 0.5f, 0.5f});
     scene.Steps(1);
     EXPECT_EQ(sensorBox.attachedRigidbody(), &car);
     // The sensor sits inside its own body's reach but never meets it.
@@ -154,7 +154,7 @@ TEST(TriggerTest, TriggerSwitchedToSolidStopsWhatFallsOnIt) {
     EXPECT_LT(ball.position().y, -2);
     EXPECT_EQ(slabLog.lines, (Lines{"enter:Player", "exit:Player"}));
 
-    slab.GetComponent<engine::BoxCollider>()->isTrigger = false;
+    slab.GetComponent<engine::BoxCollider>()->SetTrigger(false);
     ball.SetPosition({0, 3, 0});
     scene.Steps(100);
     EXPECT_NEAR(ball.position().y, 1.0f, 0.02f);
@@ -174,7 +174,7 @@ TEST(TriggerTest, PropTouchedByACarBecomesASolidBody) {
     ASSERT_EQ(carLog.lines, (Lines{"enter:AddRigidbody"}));
     // What a handler does on that entry.
     prop.AddComponent<engine::Rigidbody>();
-    prop.GetComponent<engine::BoxCollider>()->isTrigger = false;
+    prop.GetComponent<engine::BoxCollider>()->SetTrigger(false);
     scene.Steps(60);
     EXPECT_GT(prop.transform().position().x, 0.5f);  // pushed ahead of the car
     EXPECT_EQ(carLog.lines.size(), 1u);              // no trigger exit for the switched volume
@@ -477,8 +477,8 @@ TEST(StaticColliderTest, ScaledAndCapsuleShapesHaveTheirSize) {
     auto& pole = engine::GameObject::Create("pole");
     pole.transform().SetPosition({10, 0, 0});
     auto& capsule = pole.AddComponent<engine::CapsuleCollider>();
-    capsule.radius = 0.5f;
-    capsule.height = 3;
+    capsule.SetRadius(0.5f);
+    capsule.SetHeight(3);
     engine::PhysicsWorld& physics = engine::PhysicsWorld::Current();
     auto top = physics.Raycast({0, 10, 0}, {0, -1, 0}, 100);
     ASSERT_TRUE(top);
@@ -509,7 +509,7 @@ TEST(StaticColliderTest, MadeTallerLaterIsMetAtItsNewSizeFromTheNextStep) {
             }
             switch (how) {
                 case Taller::ByShape:
-                    post.GetComponent<engine::BoxCollider>()->size = {1, 4, 1};
+                    post.GetComponent<engine::BoxCollider>()->SetSize({1, 4, 1});
                     break;
                 case Taller::ByScale:
                     post.transform().SetLocalScale({1, 4, 1});

@@ -46,8 +46,8 @@ public:
         g.tag = tag;
         g.transform().SetPosition(position);
         auto& box = g.AddComponent<engine::BoxCollider>();
-        box.size = size;
-        box.isTrigger = trigger;
+        box.SetSize(size);
+        box.SetTrigger(trigger);
         return g;
     }
 
@@ -56,7 +56,7 @@ public:
         engine::GameObject& g = engine::GameObject::Create(name);
         g.tag = tag;
         g.transform().SetPosition(position);
-        g.AddComponent<engine::SphereCollider>().radius = radius;
+        g.AddComponent<engine::SphereCollider>().SetRadius(radius);
         return g.AddComponent<engine::Rigidbody>();
     }
 

@@ -115,7 +115,7 @@ protected:
         scene.Box("checkpoint", {0, 2, 20}, {6, 4, 1}, true, "CheckPoint");
         auto& ball = engine::GameObject::Create("ball");
         ball.transform().SetPosition({-10, 1, -10});
-        ball.AddComponent<engine::SphereCollider>().radius = 1;
+        ball.AddComponent<engine::SphereCollider>().SetRadius(1);
         mover = &scene.Box("mover", {20, 0.75f, 0}, {2, 1.5f, 4});
         lift = &scene.Box("lift", {7.5f, 0.5f, 10}, {4, 1, 4});
 
@@ -128,14 +128,14 @@ protected:
             auto& part = engine::GameObject::Create(x < 0 ? "cart left" : "cart right");
             part.transform().SetParent(&cart.transform());
             part.transform().SetLocalPosition({x, 0, 0});
-            part.AddComponent<engine::BoxCollider>().size = {2, 1, 2};
+            part.AddComponent<engine::BoxCollider>().SetSize({2, 1, 2});
         }
         auto& sensor = engine::GameObject::Create("cart sensor");
         sensor.transform().SetParent(&cart.transform());
         sensor.transform().SetLocalPosition({0, 1.5f, 0});
         auto& sensorBox = sensor.AddComponent<engine::BoxCollider>();
-        sensorBox.size = {3, 1, 3};
-        sensorBox.isTrigger = true;
+        sensorBox.SetSize({3, 1, 3});
+        sensorBox.SetTrigger(true);
 
         for (int i = 0; i < 120; ++i) {
             mover->transform().SetPosition({20, 0.75f, 0.1f * i});

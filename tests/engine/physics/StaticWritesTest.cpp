@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -24,11 +25,12 @@ public:
     engine::Object* ResolveReference(const nlohmann::json&) override { return nullptr; }
 };
 
-void ReadTransformField(Transform& t, const char* field, const nlohmann::json& value) {
+template <class T>
+void ReadContentField(T& target, const char* field, const nlohmann::json& value) {
     NoReferences none;
-    const auto* info = engine::StructType::Of<Transform>().Find(field);
+    const auto* info = engine::StructType::Of<T>().Find(field);
     ASSERT_NE(info, nullptr);
-    engine::ReadField(*info, &t, value, none);
+    engine::ReadField(*info, &target, value, none);
 }
 
 // A 1 m post 2 m along x from its stand (its top at y = 0.5), among more statics than a step
@@ -86,7 +88,7 @@ TEST(StaticWritesTest, EachKindOfWriteIsMetAtTheNextStep) {
          true},
         {"reflected field",
          [](PostScene& s) {
-             ReadTransformField(s.post->transform(), "localPosition", {4, 0, 0});
+             ReadContentField(s.post->transform(), "localPosition", {4, 0, 0});
          },
          0.5f, true},
         {"reflected copy",
@@ -113,7 +115,7 @@ TEST(StaticWritesTest, EachKindOfWriteIsMetAtTheNextStep) {
          2, false},
         {"shape",
          [](PostScene& s) {
-             s.post->GetComponent<engine::BoxCollider>()->size = {1, 3, 1};
+             s.post->GetComponent<engine::BoxCollider>()->SetSize({1, 3, 1});
          },
          1.5f, false},
     };
@@ -187,34 +189,40 @@ std::function<std::function<void()>(engine::GameObject&)> CapsuleWrite(
 }
 
 TEST(StaticWritesTest, EachShapeFieldWriteIsMetAtTheNextStep) {
-    // A 1 m box, a 0.5 m sphere and a 2 m capsule upright, each as made; the cases cover the first
-    // and the last field of each, where a quick check by the fields' bytes could miss one.
+    // A 1 m box, a 0.5 m sphere and a 2 m capsule upright, each as made.
     const ShapeWriteCase cases[] = {
         {"box centre", BoxWrite([](engine::BoxCollider& b) {
-             b.center = {3, 0, 0};
+             b.SetCenter({3, 0, 0});
          }),
          3, 0, std::nullopt, 0.5f},
-        {"box height", BoxWrite([](engine::BoxCollider& b) { b.size.y = 3; }), 0, 0, 0.5f, 1.5f},
-        {"box depth", BoxWrite([](engine::BoxCollider& b) { b.size.z = 2; }), 0, 0.8f, std::nullopt, 0.5f},
-        {"box made a trigger", BoxWrite([](engine::BoxCollider& b) { b.isTrigger = true; }), 0, 0, 0.5f,
-         std::nullopt},
-        {"sphere centre", SphereWrite([](engine::SphereCollider& c) {
-             c.center = {0, 1, 0};
+        {"box height", BoxWrite([](engine::BoxCollider& b) {
+             b.SetSize({1, 3, 1});
          }),
          0, 0, 0.5f, 1.5f},
-        {"sphere radius", SphereWrite([](engine::SphereCollider& c) { c.radius = 1; }), 0, 0, 0.5f, 1.0f},
+        {"box depth", BoxWrite([](engine::BoxCollider& b) {
+             b.SetSize({1, 1, 2});
+         }),
+         0, 0.8f, std::nullopt, 0.5f},
+        {"box made a trigger", BoxWrite([](engine::BoxCollider& b) { b.SetTrigger(true); }), 0, 0, 0.5f,
+         std::nullopt},
+        {"sphere centre", SphereWrite([](engine::SphereCollider& c) {
+             c.SetCenter({0, 1, 0});
+         }),
+         0, 0, 0.5f, 1.5f},
+        {"sphere radius", SphereWrite([](engine::SphereCollider& c) { c.SetRadius(1); }), 0, 0, 0.5f, 1.0f},
         {"capsule centre", CapsuleWrite([](engine::CapsuleCollider& c) {
-             c.center = {0, -1, 0};
+             c.SetCenter({0, -1, 0});
          }),
          0, 0, 1.0f, 0.0f},
         // Straight section 0.4 m: the top 0.7 m off the axis is 0.2 + sqrt(0.8^2 - 0.7^2).
-        {"capsule radius", CapsuleWrite([](engine::CapsuleCollider& c) { c.radius = 0.8f; }), 0.7f, 0,
+        {"capsule radius", CapsuleWrite([](engine::CapsuleCollider& c) { c.SetRadius(0.8f); }), 0.7f, 0,
          std::nullopt, 0.2f + std::sqrt(0.8f * 0.8f - 0.7f * 0.7f)},
-        {"capsule height", CapsuleWrite([](engine::CapsuleCollider& c) { c.height = 4; }), 0, 0, 1.0f, 2.0f},
+        {"capsule height", CapsuleWrite([](engine::CapsuleCollider& c) { c.SetHeight(4); }), 0, 0, 1.0f,
+         2.0f},
         // 0.4 m off the axis: on a cap upright, on the straight section laid along x.
         {"capsule laid along x",
-         CapsuleWrite([](engine::CapsuleCollider& c) { c.direction = engine::CapsuleCollider::XAxis; }), 0.4f,
-         0, 0.5f + std::sqrt(0.5f * 0.5f - 0.4f * 0.4f), 0.5f},
+         CapsuleWrite([](engine::CapsuleCollider& c) { c.SetDirection(engine::CapsuleCollider::XAxis); }),
+         0.4f, 0, 0.5f + std::sqrt(0.5f * 0.5f - 0.4f * 0.4f), 0.5f},
     };
     for (const ShapeWriteCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,29 +254,185 @@ TEST(StaticWritesTest, EachShapeFieldWriteIsMetAtTheNextStep) {
 
 // Bullet's tree keeps a proxy whose bounds have not changed in its resting set; one that is placed
 // again goes back to the moving set, which costs a tree update each way.
-TEST(StaticWritesTest, UntouchedStaticsAreNotPlacedAgain) {
-    PostScene s;
+bool Resting(const std::string& name) {
     auto& tree =
         static_cast<btDbvtBroadphase&>(*engine::PhysicsWorld::Current().bulletWorld().getBroadphase());
-    auto resting = [&](const std::string& name) {
-        for (const btDbvtProxy* p = tree.m_stageRoots[btDbvtBroadphase::STAGECOUNT]; p; p = p->links[1]) {
-            const auto& object = *static_cast<const btCollisionObject*>(p->m_clientObject);
-            if (engine::PhysicsWorld::ColliderOf(object, 0)->name() == name) return true;
-        }
-        return false;
-    };
+    for (const btDbvtProxy* p = tree.m_stageRoots[btDbvtBroadphase::STAGECOUNT]; p; p = p->links[1]) {
+        const auto& object = *static_cast<const btCollisionObject*>(p->m_clientObject);
+        if (engine::PhysicsWorld::ColliderOf(object, 0)->name() == name) return true;
+    }
+    return false;
+}
+
+TEST(StaticWritesTest, UntouchedStaticsAreNotPlacedAgain) {
+    PostScene s;
     engine::GameObject& mover = *engine::GameObject::Find("early0");
     for (int step = 1; step <= 30; ++step) {
         mover.transform().SetLocalPosition({-100, 0, 50.0f + step * 0.1f});
         // Written, but with the values it has.
         s.stand->transform().SetLocalPosition(s.stand->transform().localPosition());
         s.scene.Steps(1);
-        EXPECT_FALSE(resting("early0")) << step;
+        EXPECT_FALSE(Resting("early0")) << step;
         if (step >= 3) {
-            EXPECT_TRUE(resting("post")) << step;
-            EXPECT_TRUE(resting("late0")) << step;
+            EXPECT_TRUE(Resting("post")) << step;
+            EXPECT_TRUE(Resting("late0")) << step;
         }
     }
+}
+
+// Starts a routine that writes at its next frame, after that frame's steps.
+class NextFrameWriter final : public engine::Behaviour {
+public:
+    void Write(std::function<void()> write) { StartCoroutine(WriteLater(std::move(write))); }
+
+private:
+    engine::Routine WriteLater(std::function<void()> write) {
+        co_await engine::NextFrame();
+        write();
+    }
+};
+
+struct PathCase {
+    const char* name;
+    std::function<void(PostScene&, engine::BoxCollider& post)> write;
+    int frames;                // of one step each, until the write has been made and a step met it
+    std::optional<float> top;  // metres, of what stands where the post stands
+};
+
+// Steps in which nothing at all was written go by before each write, so none of them can be missed
+// for that.
+TEST(StaticWritesTest, EachPathOfAShapeWriteIsMetAtTheNextStep) {
+    const PathCase cases[] = {
+        {"setter",
+         [](PostScene&, engine::BoxCollider& b) {
+             b.SetSize({1, 3, 1});
+         },
+         1, 1.5f},
+        {"trigger setter", [](PostScene&, engine::BoxCollider& b) { b.SetTrigger(true); }, 1, std::nullopt},
+        {"content",
+         [](PostScene&, engine::BoxCollider& b) {
+             ReadContentField(b, "size", {1, 3, 1});
+         },
+         1, 1.5f},
+        {"content trigger",
+         [](PostScene&, engine::BoxCollider& b) { ReadContentField(b, "isTrigger", true); }, 1, std::nullopt},
+        {"copy",
+         [](PostScene& s, engine::BoxCollider& b) {
+             auto& source = s.spare->AddComponent<engine::BoxCollider>();
+             source.SetSize({1, 3, 1});
+             engine::StructType::Of<engine::BoxCollider>().CopyFields(&source, &b);
+         },
+         1, 1.5f},
+        {"routine",
+         [](PostScene& s, engine::BoxCollider& b) {
+             s.spare->AddComponent<NextFrameWriter>().Write([&b] { b.SetSize({1, 3, 1}); });
+         },
+         2, 1.5f},
+    };
+    for (const PathCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PostScene s;
+        s.scene.Steps(2);
+        auto& post = *s.post->GetComponent<engine::BoxCollider>();
+        c.write(s, post);
+        if (c.frames > 1) {
+            s.scene.Steps(c.frames - 1);
+            EXPECT_NEAR(PostScene::TopAt(PostScene::kHomeX, 0).value_or(-1), 0.5f, 1e-3f)
+                << "not yet written";
+        }
+        s.scene.Steps(1);
+        const auto top = PostScene::TopAt(PostScene::kHomeX, 0);
+        ASSERT_EQ(top.has_value(), c.top.has_value());
+        if (top) {
+            EXPECT_NEAR(*top, *c.top, 1e-3f);
+        }
+    }
+}
+
+// A static rebuilt or placed again goes back to the tree's moving set; one written with the values
+// it was built with stays at rest.
+TEST(StaticWritesTest, AShapeWrittenWithItsOwnValuesIsNotRebuilt) {
+    const PathCase cases[] = {
+        {"setters",
+         [](PostScene&, engine::BoxCollider& b) {
+             b.SetSize(b.size());
+             b.SetCenter(b.center());
+             b.SetTrigger(b.isTrigger());
+         },
+         1, 0.5f},
+        {"content",
+         [](PostScene&, engine::BoxCollider& b) {
+             ReadContentField(b, "size", {1, 1, 1});
+             ReadContentField(b, "isTrigger", false);
+         },
+         1, 0.5f},
+        {"copy of a box like it",
+         [](PostScene& s, engine::BoxCollider& b) {
+             auto& source = s.spare->AddComponent<engine::BoxCollider>();
+             engine::StructType::Of<engine::BoxCollider>().CopyFields(&source, &b);
+         },
+         1, 0.5f},
+        {"changed and changed back",
+         [](PostScene&, engine::BoxCollider& b) {
+             b.SetSize({1, 3, 1});
+             b.SetSize({1, 1, 1});
+         },
+         1, 0.5f},
+    };
+    for (const PathCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PostScene s;
+        s.scene.Steps(3);
+        ASSERT_TRUE(Resting("post"));
+        c.write(s, *s.post->GetComponent<engine::BoxCollider>());
+        for (int step = 1; step <= 3; ++step) {
+            s.scene.Steps(1);
+            EXPECT_TRUE(Resting("post")) << step;
+        }
+        EXPECT_NEAR(PostScene::TopAt(PostScene::kHomeX, 0).value_or(-1), *c.top, 1e-3f);
+    }
+}
+
+// Moves its object 0.1 m along z in each Update, as the traffic moves its cars.
+class UpdateMover final : public engine::Behaviour {
+public:
+    void Update() override { transform().Translate({0, 0, 0.1f}, engine::Space::World); }
+};
+
+// Frames of several steps, the static moved once in each: in the steps after the move nothing is
+// written, and still the mover must not fall back to the tree's resting set, or every frame would
+// take it out and put it back.
+TEST(StaticWritesTest, StepsWithNothingWrittenKeepMoversMoving) {
+    PostScene s;
+    engine::GameObject& mover = *engine::GameObject::Find("early0");
+    mover.AddComponent<UpdateMover>();
+    for (int frame = 1; frame <= 10; ++frame) {
+        s.scene.world.Frame(4 * engine::Time::fixedDeltaTime());
+        if (frame >= 2) {
+            EXPECT_FALSE(Resting("early0")) << frame;
+            EXPECT_TRUE(Resting("late0")) << frame;
+        }
+    }
+    const Vector3 at = mover.transform().position();
+    EXPECT_NEAR(PostScene::TopAt(at.x, at.z).value_or(-1), 0.5f, 1e-3f);
+}
+
+// A NaN in a shape field: the volume is built from it once, at the next step, and meets nothing;
+// it is not built again at every step after, and a write of plain values brings it back.
+TEST(StaticWritesTest, ANaNShapeIsBuiltOnceAndMeetsNothing) {
+    PostScene s;
+    auto& post = *s.post->GetComponent<engine::BoxCollider>();
+    post.SetSize({std::numeric_limits<float>::quiet_NaN(), 1, 1});
+    s.scene.Steps(1);
+    EXPECT_FALSE(PostScene::TopAt(PostScene::kHomeX, 0));
+    s.scene.Steps(2);
+    for (int step = 1; step <= 3; ++step) {
+        s.scene.Steps(1);
+        EXPECT_TRUE(Resting("post")) << step;
+    }
+    post.SetSize({1, 1, 1});
+    s.scene.Steps(1);
+    EXPECT_NEAR(PostScene::TopAt(PostScene::kHomeX, 0).value_or(-1), 0.5f, 1e-3f);
 }
 
 }  // namespace

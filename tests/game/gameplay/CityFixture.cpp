@@ -40,8 +40,8 @@ GameObject& Volume(const std::string& name, const std::string& tag, GameObject& 
     GameObject& o = Child(name, parent, localPosition);
     o.tag = tag;
     auto& box = o.AddComponent<engine::BoxCollider>();
-    box.isTrigger = true;
-    box.size = {6, 4, 6};
+    box.SetTrigger(true);
+    box.SetSize({6, 4, 6});
     return o;
 }
 
@@ -127,8 +127,8 @@ GameObject& City::BuildLevelTemplate(const std::string& name) {
 void City::BuildCity() {
     ++cityBuilds_;
     auto& ground = GameObject::Create("Ground").AddComponent<engine::BoxCollider>();
-    ground.size = {1000, 1, 1000};
-    ground.center = {0, -0.5f, 0};
+    ground.SetSize({1000, 1, 1000});
+    ground.SetCenter({0, -0.5f, 0});
 
     GameObject& managers = GameObject::Create("GameManager");
     game_ = &managers.AddComponent<game::GameManager>();
@@ -177,9 +177,9 @@ void City::BuildCity() {
     character_->transform().SetPosition({-4, 0.05f, 0});
     character_->AddComponent<engine::Rigidbody>().mass = 70;
     auto& capsule = character_->AddComponent<engine::CapsuleCollider>();
-    capsule.radius = 0.35f;
-    capsule.height = 1.8f;
-    capsule.center = {0, 0.9f, 0};
+    capsule.SetRadius(0.35f);
+    capsule.SetHeight(1.8f);
+    capsule.SetCenter({0, 0.9f, 0});
     auto& walker = character_->AddComponent<packages::character::ThirdPersonCharacter>();
     gm.tpsPlayer = character_;
     GameObject& tpsCanvas = GameObject::Create("TPSCanvas");

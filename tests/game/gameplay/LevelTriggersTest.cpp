@@ -170,8 +170,8 @@ TEST_F(LevelTriggers, ACheckpointVolumeWithNoLevelInPlayDoesNothingAtAll) {
     stray.tag = "CheckPoint";
     stray.transform().SetPosition({15, 1, 15});
     auto& box = stray.AddComponent<engine::BoxCollider>();
-    box.isTrigger = true;
-    box.size = {6, 4, 6};
+    box.SetTrigger(true);
+    box.SetSize({6, 4, 6});
     city.DriveInto(stray);
     EXPECT_FALSE(city.runner().resetCarPosition);
     EXPECT_EQ(city.flashImage().color.a, 0);

@@ -71,8 +71,8 @@ LitCar LoadLitCarOnGround(TestWorld& world) {
     LitCar car;
     world.LoadScene(2, [&](engine::Scene&) {
         auto& ground = GameObject::Create("Ground").AddComponent<engine::BoxCollider>();
-        ground.size = {400, 1, 400};
-        ground.center = {0, -0.5f, 0};
+        ground.SetSize({400, 1, 400});
+        ground.SetCenter({0, -0.5f, 0});
         car = MakeLitCar({0, 0.6f, 0});
     });
     engine::Time::SetFixedDeltaTime(0.005f);
@@ -163,8 +163,8 @@ protected:
                 cp.tag = "CheckPoint";
                 cp.transform().SetPosition({0, 1, 10.0f * static_cast<float>(i + 1)});
                 auto& box = cp.AddComponent<engine::BoxCollider>();
-                box.isTrigger = true;
-                box.size = {10, 4, 1};
+                box.SetTrigger(true);
+                box.SetSize({10, 4, 1});
                 cp.SetActive(i == 0);
                 handler->racingCheckpoints.emplace_back(&cp);
             }

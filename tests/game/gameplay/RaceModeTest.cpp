@@ -87,8 +87,8 @@ protected:
 
         world.LoadScene(2, [&](engine::Scene&) {
             auto& ground = GameObject::Create("Ground").AddComponent<engine::BoxCollider>();
-            ground.size = {1000, 1, 1000};
-            ground.center = {0, -0.5f, 0};
+            ground.SetSize({1000, 1, 1000});
+            ground.SetCenter({0, -0.5f, 0});
 
             GameObject& managerObject = GameObject::Create("GameManager");
             managerObject.SetActive(false);
@@ -135,8 +135,8 @@ protected:
                 cp.tag = "CheckPoint";
                 cp.transform().SetPosition(v.at);
                 auto& box = cp.AddComponent<engine::BoxCollider>();
-                box.isTrigger = true;
-                box.size = v.size;
+                box.SetTrigger(true);
+                box.SetSize(v.size);
                 cp.SetActive(false);
                 handler->racingCheckpoints.emplace_back(&cp);
             }

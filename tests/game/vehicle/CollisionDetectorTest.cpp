@@ -120,7 +120,7 @@ TEST_F(LooseProp, TheFirstTouchGivesADefaultBodyAndMakesItSolid) {
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(bodies[0]->mass, 1);
     EXPECT_TRUE(bodies[0]->useGravity);
-    EXPECT_FALSE(prop->GetComponent<engine::BoxCollider>()->isTrigger);
+    EXPECT_FALSE(prop->GetComponent<engine::BoxCollider>()->isTrigger());
     EXPECT_GT(prop->transform().position().z, 4.5f);  // pushed along by the car
 }
 
@@ -133,7 +133,7 @@ TEST_F(LooseProp, APropThatHasABodyKeepsItAndItsSettings) {
     const auto bodies = prop->GetComponents<engine::Rigidbody>();
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(bodies[0]->mass, 40);
-    EXPECT_FALSE(prop->GetComponent<engine::BoxCollider>()->isTrigger);
+    EXPECT_FALSE(prop->GetComponent<engine::BoxCollider>()->isTrigger());
 }
 
 TEST_F(LooseProp, ASecondTouchAddsNothingFurther) {
@@ -143,7 +143,7 @@ TEST_F(LooseProp, ASecondTouchAddsNothingFurther) {
     first->mass = 25;
     // The prop turned back into a volume, and the car comes through again.
     auto* box = prop->GetComponent<engine::BoxCollider>();
-    box->isTrigger = true;
+    box->SetTrigger(true);
     first->isKinematic = true;
     car->SetPosition({0, 0.6f, prop->transform().position().z - 6});
     scene.Steps(1);
@@ -152,14 +152,14 @@ TEST_F(LooseProp, ASecondTouchAddsNothingFurther) {
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(bodies[0], first);
     EXPECT_EQ(bodies[0]->mass, 25);
-    EXPECT_FALSE(box->isTrigger);
+    EXPECT_FALSE(box->isTrigger());
 }
 
 TEST_F(LooseProp, OtherVolumesAreLeftAsTheyAre) {
     prop->tag = "CheckPoint";
     DriveThrough();
     EXPECT_EQ(prop->GetComponent<engine::Rigidbody>(), nullptr);
-    EXPECT_TRUE(prop->GetComponent<engine::BoxCollider>()->isTrigger);
+    EXPECT_TRUE(prop->GetComponent<engine::BoxCollider>()->isTrigger());
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_P(GripForce, OneStepChangesTheVelocityByTheAssistForce) {
         car.tag = "Player";
         car.transform().SetPositionAndRotation({0, 100, 0}, c.rotation);
         if (c.driver == Driver::None) {
-            car.AddComponent<engine::BoxCollider>().size = {1.8f, 1, 4.2f};
+            car.AddComponent<engine::BoxCollider>().SetSize({1.8f, 1, 4.2f});
             car.AddComponent<engine::Rigidbody>();
         } else {
             auto& controller = packages::vehicle::AddCarComponents(car, kMass);

@@ -210,12 +210,12 @@ protected:
         GameObject& before = GameObject::Create("Street");
         hurdle = MakeHurdle(HurdleMovement::ActionType::Move);
         auto& volume = hurdle.root->AddComponent<engine::BoxCollider>();
-        volume.isTrigger = true;
-        volume.size = {30, 4, 6};
-        volume.center = {10, 2, 0};
+        volume.SetTrigger(true);
+        volume.SetSize({30, 4, 6});
+        volume.SetCenter({10, 2, 0});
         auto& deck = hurdle.part->gameObject().AddComponent<engine::BoxCollider>();
-        deck.size = {6, 0.5f, 6};
-        deck.center = {0, -0.25f, 0};
+        deck.SetSize({6, 0.5f, 6});
+        deck.SetCenter({0, -0.25f, 0});
         hurdle.movement->moveMax = {20, 0, 0};
         hurdle.movement->moveSpeed = 2;
         rider = &vehicle_test::PropScene::Body("Car", {0, 3, 0}, 1000, {1.8f, 1, 4}, "Player");
@@ -250,7 +250,7 @@ TEST_F(Riding, APlayerThatCarriesTheMovingPartStaysWhereItIs) {
     hurdle.movement->targetObject = hurdle.part;
     hurdle.part->SetParent(&carrier.transform());
     auto& box = carrier.AddComponent<engine::BoxCollider>();
-    box.size = {1, 1, 1};
+    box.SetSize({1, 1, 1});
     carrier.AddComponent<engine::Rigidbody>().isKinematic = true;
     engine::LogCapture log;
     scene.world.RunFor(0.5);

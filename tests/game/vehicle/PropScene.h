@@ -31,8 +31,8 @@ public:
         g.tag = tag;
         g.transform().SetPosition(position);
         auto& box = g.AddComponent<engine::BoxCollider>();
-        box.size = size;
-        box.isTrigger = trigger;
+        box.SetSize(size);
+        box.SetTrigger(trigger);
         return g;
     }
 

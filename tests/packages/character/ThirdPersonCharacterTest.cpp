@@ -28,17 +28,17 @@ struct ThirdPersonCharacterTest : ::testing::Test {
     void SetUp() override {
         world.LoadScene(2, [&](engine::Scene&) {
             auto& ground = GameObject::Create("Ground").AddComponent<engine::BoxCollider>();
-            ground.size = {200, 1, 200};
-            ground.center = {0, -0.5f, 0};
+            ground.SetSize({200, 1, 200});
+            ground.SetCenter({0, -0.5f, 0});
 
             auto& player = GameObject::Create("Player");
             player.transform().SetPosition({0, 0.05f, 0});
             body = &player.AddComponent<engine::Rigidbody>();
             body->mass = 70;
             auto& capsule = player.AddComponent<engine::CapsuleCollider>();
-            capsule.radius = 0.35f;
-            capsule.height = 1.8f;
-            capsule.center = {0, 0.9f, 0};
+            capsule.SetRadius(0.35f);
+            capsule.SetHeight(1.8f);
+            capsule.SetCenter({0, 0.9f, 0});
             character = &player.AddComponent<ThirdPersonCharacter>();
 
             camera = &GameObject::Create("TPSCamera").AddComponent<CharacterCamera>();

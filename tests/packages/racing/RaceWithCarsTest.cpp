@@ -47,8 +47,8 @@ TEST(RaceWithCars, ATwoLapRaceWithOneOpponentReachesResultsRaisingEachMomentOnce
     GameObject* setup = nullptr;
     world.LoadScene(2, [&](engine::Scene&) {
         auto& ground = GameObject::Create("Ground").AddComponent<engine::BoxCollider>();
-        ground.size = {1000, 1, 1000};
-        ground.center = {0, -0.5f, 0};
+        ground.SetSize({1000, 1, 1000});
+        ground.SetCenter({0, -0.5f, 0});
         camera = &GameObject::Create("DrivingCamera").AddComponent<packages::vehicle::CarCamera>();
 
         setup = &GameObject::Create("RaceSetup");

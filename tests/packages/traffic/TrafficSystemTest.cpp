@@ -132,8 +132,8 @@ TEST(TrafficSystem, CarsMadeFromAPlayersCarTemplateFollowTheLaneAndIgnoreThePlay
     TrafficSystem* traffic = nullptr;
     world.LoadScene(2, [&](engine::Scene&) {
         auto& ground = GameObject::Create("Ground").AddComponent<engine::BoxCollider>();
-        ground.size = {400, 1, 400};
-        ground.center = {0, -0.5f, 0};
+        ground.SetSize({400, 1, 400});
+        ground.SetCenter({0, -0.5f, 0});
         BuildSquareLane();
         traffic = &GameObject::Create("Traffic").AddComponent<TrafficSystem>();
         traffic->carTemplates = {&carTemplate};

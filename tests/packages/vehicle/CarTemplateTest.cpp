@@ -41,8 +41,8 @@ TEST(CarTemplate, ACarTemplateFromContentLoadsItsWheelLayoutAndDrives) {
     VehicleController* car = nullptr;
     world.LoadScene(2, [&](engine::Scene&) {
         auto& ground = GameObject::Create("Ground").AddComponent<engine::BoxCollider>();
-        ground.size = {500, 1, 500};
-        ground.center = {0, -0.5f, 0};
+        ground.SetSize({500, 1, 500});
+        ground.SetCenter({0, -0.5f, 0});
         car = engine::Instantiate(*pickup, {0, 0.8f, 0}, engine::Quaternion::identity())
                   .GetComponent<VehicleController>();
     });

@@ -31,8 +31,8 @@ struct VehicleControllerTest : ::testing::Test {
     void Build(Vector3 start = {0, 0.6f, 0}) {
         world.LoadScene(2, [&](engine::Scene&) {
             auto& ground = GameObject::Create("Ground").AddComponent<engine::BoxCollider>();
-            ground.size = {4000, 1, 4000};
-            ground.center = {0, -0.5f, 0};
+            ground.SetSize({4000, 1, 4000});
+            ground.SetCenter({0, -0.5f, 0});
             auto& object = GameObject::Create("Car");
             object.transform().SetPosition(start);
             car = &packages::vehicle::AddCarComponents(object);
