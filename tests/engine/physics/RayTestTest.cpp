@@ -366,7 +366,7 @@ TEST(BroadphaseRays, BruteForceWorldMeetsWhatTheTreeWorldMeets) {
         scene.Box("checkpoint", {0, 2, 8}, {6, 4, 1}, true, "CheckPoint");
         auto& ball = engine::GameObject::Create("ball");
         ball.transform().SetPosition({-10, 1, -8});
-        ball.AddComponent<engine::SphereCollider>().radius = 1;
+        ball.AddComponent<engine::SphereCollider>().SetRadius(1);
         engine::Rigidbody& cart = scene.Ball("cart", {8, 1, 0});
         cart.isKinematic = true;
         scene.Steps(2);
