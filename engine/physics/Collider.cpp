@@ -26,15 +26,10 @@ void Collider::OnDisable() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    // Rigidbody is final, so its type record names it exactly: no dynamic_cast per component.
-    const ComponentType* bodyType = &ComponentType::Of<Rigidbody>();
+    // The nearest object up the hierarchy whose first body is in the world owns this collider.
     for (const GameObject* o = &gameObject(); o; o = o->parent()) {
-        for (const auto& c : o->components()) {
-            if (&c->type() != bodyType) continue;
-            auto* body = static_cast<Rigidbody*>(c.get());
-            if (body->world_) return body;
-            break;
-        }
+        Rigidbody* body = o->GetComponent<Rigidbody>();
+        if (body && body->world_) return body;
     }
     return nullptr;
 }

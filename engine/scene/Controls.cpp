@@ -304,7 +304,7 @@ bool CallWith(std::string_view typeAndOperation, const OperationArgument* given,
     Component* target = nullptr;
     ForEachGameObject([&](GameObject& o) {
         Component* c = o.FindComponentOfType(*r.type);
-        auto* b = dynamic_cast<Behaviour*>(c);
+        const Behaviour* b = c ? c->AsBehaviour() : nullptr;
         if (c && (!b || b->enabled())) target = c;
         return target == nullptr;
     });

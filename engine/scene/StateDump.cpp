@@ -11,7 +11,7 @@ nlohmann::json DumpObject(const GameObject& o) {
     nlohmann::json components = nlohmann::json::array();
     for (const auto& c : o.components()) {
         nlohmann::json entry = {{"type", c->type().name}};
-        if (auto* b = dynamic_cast<const Behaviour*>(c.get())) entry["enabled"] = b->enabled();
+        if (const Behaviour* b = c->AsBehaviour()) entry["enabled"] = b->enabled();
         entry["fields"] = c->type().reflection->Write(c->type().Self(*c));
         components.push_back(std::move(entry));
     }
