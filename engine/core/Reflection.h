@@ -89,14 +89,31 @@ struct FieldInfo {
     std::function<void(const void* src, void* dst)> copy;
     std::function<void(void* dst, const RemapTable&)> remap;        // empty when the field holds no refs
     std::function<void(const void* src, const RefVisitor&)> visit;  // likewise
-    // The field within an object of its class, and the field's shape for reading and writing it.
-    std::function<void*(void* self)> member;
-    const ValueType* value = nullptr;
-    // Called after every write through copy or member, for a class that must see each change of
-    // the field; empty for most.
+    const ValueType* value = nullptr;  // the field's shape for reading and writing it
+    // Called after every write through copy or WriteMember, for a class that must see each change
+    // of the field; empty for most.
     std::function<void(void* self)> written;
 
-    const void* MemberOf(const void* self) const { return member(const_cast<void*>(self)); }
+    // The field within an object of its class.
+    const void* MemberOf(const void* self) const { return member_(const_cast<void*>(self)); }
+    // Writes the field in place through `write(void* field)`, then calls `written`, also when the
+    // write throws (a struct may be half written then). The only way in to write a field.
+    template <class Write>
+    void WriteMember(void* self, Write&& write) const {
+        if (!written) return write(member_(self));
+        try {
+            write(member_(self));
+        } catch (...) {
+            written(self);
+            throw;
+        }
+        written(self);
+    }
+
+private:
+    template <class T>
+    friend class Reflector;
+    std::function<void*(void* self)> member_;
 };
 
 // The reflected fields of one class, in declaration order (base classes first).
@@ -425,7 +442,7 @@ public:
             };
             type_.holdsRefs_ = true;
         }
-        f.member = [member](void* self) -> void* { return &(static_cast<T*>(self)->*member); };
+        f.member_ = [member](void* self) -> void* { return &(static_cast<T*>(self)->*member); };
         f.value = &ValueTypeOf<M>();
         type_.fields_.push_back(std::move(f));
         return *this;
@@ -465,7 +482,7 @@ public:
                 f.visit = [v = bf.visit, upc](const void* s, const RefVisitor& visitor) {
                     v(upc(s), visitor);
                 };
-            f.member = [m = bf.member, up](void* self) { return m(up(self)); };
+            f.member_ = [m = bf.member_, up](void* self) { return m(up(self)); };
             f.value = bf.value;
             if (bf.written) f.written = [w = bf.written, up](void* self) { w(up(self)); };
             type_.fields_.push_back(std::move(f));

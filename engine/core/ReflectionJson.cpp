@@ -245,15 +245,7 @@ json WriteValue(const ValueType& type, const void* value) {
 }
 
 void ReadField(const FieldInfo& field, void* self, const json& j, ReferenceResolver& resolver) {
-    if (!field.written) return ReadValue(*field.value, field.member(self), j, resolver);
-    // A struct may be half written when one of its fields fails.
-    try {
-        ReadValue(*field.value, field.member(self), j, resolver);
-    } catch (...) {
-        field.written(self);
-        throw;
-    }
-    field.written(self);
+    field.WriteMember(self, [&](void* member) { ReadValue(*field.value, member, j, resolver); });
 }
 
 json WriteField(const FieldInfo& field, const void* self) {
