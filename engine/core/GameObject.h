@@ -47,6 +47,8 @@ public:
     T& AddComponent() {
         return static_cast<T&>(AddComponent(ComponentType::Of<T>()));
     }
+    // `type` must be the record of the component's own class (ComponentType::Of or the registry's):
+    // a lookup by a final class compares records.
     Component& AddComponent(const ComponentType& type);
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
@@ -69,12 +71,7 @@ public:
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return nullptr;
-        if (T* t = GetComponent<T>()) return t;
-        for (const auto& child : children_) {
-            if (!includeInactive && !child->activeSelf_) continue;
-            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
-        }
-        return nullptr;
+        return FindInChildren(includeInactive, ComponentCaster<T>());
     }
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
@@ -106,6 +103,18 @@ private:
     explicit GameObject(std::string name);
     static std::unique_ptr<GameObject> MakeDetached(std::string name, bool isTemplate);
 
+    template <class T>
+    T* FindInChildren(bool includeInactive, const ComponentCaster<T>& cast) const {
+        for (const auto& c : components_)
+            if (auto* t = cast(*c)) return t;
+        for (const auto& child : children_) {
+            if (!includeInactive &&
+                (!child->activeSelf_ || (!child->activeInHierarchy_ && !child->isTemplate_)))
+                continue;
+            if (T* t = child->FindInChildren(includeInactive, cast)) return t;
+        }
+        return nullptr;
+    }
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive, const ComponentCaster<T>& cast) const {
         if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return;

@@ -498,13 +498,14 @@ void PhysicsWorld::BuildBody(Rigidbody& b) {
 
     std::vector<Collider*> found;
     const GameObject& root = b.gameObject();
+    const ComponentCaster<Collider> asCollider;
     auto gather = [&](auto& self, const GameObject& o) -> void {
         if (&o != &root) {
             const Rigidbody* other = o.GetComponent<Rigidbody>();
             if (other && other->world_) return;
         }
         for (const auto& component : o.components())
-            if (auto* c = ComponentCast<Collider>(*component); c && c->world_ == this) found.push_back(c);
+            if (auto* c = asCollider(*component); c && c->world_ == this) found.push_back(c);
         for (const auto& child : o.children())
             if (child->activeInHierarchy()) self(self, *child);
     };
