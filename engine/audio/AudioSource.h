@@ -48,7 +48,8 @@ public:
 
     // Plays `oneShotClip` once on top of whatever this source plays; does nothing without a clip.
     void PlayOneShot(const Ref<AudioClip>& oneShotClip, float volumeScale = 1);
-    // The one-shots still sounding.
+    // A list of the one-shots still sounding, for a look at them now and then; what runs every
+    // chunk walks them in place (ForEachPlayingOneShot).
     std::vector<OneShot> playingOneShots() const;
     // Calls `visit` with each one-shot still sounding, in the order they were played, building
     // nothing: a mixer asks for them every chunk.

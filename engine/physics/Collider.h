@@ -38,10 +38,6 @@ public:
         TouchShape();
     }
 
-    // The stamp of the latest write of any collider's trigger switch or shape field: while it stays
-    // what a watcher last saw, no collider's volume has changed.
-    static std::uint64_t lastShapeStamp() { return lastShapeStamp_; }
-
     void OnEnable() override;
     void OnDisable() override;
 
@@ -69,6 +65,10 @@ private:
     friend class PhysicsWorld;
     friend class Rigidbody;
     friend class ContactTracker;
+
+    // The latest stamp given out, by a write or to a new collider: while it stays what the world
+    // last saw, no collider's volume has changed.
+    static std::uint64_t lastShapeStamp() { return lastShapeStamp_; }
 
     struct PoseLink {
         const GameObject* object;

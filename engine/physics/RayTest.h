@@ -86,7 +86,7 @@ public:
     explicit BroadphaseRays(btBroadphaseInterface& broadphase);
     BroadphaseRays(btBroadphaseInterface& broadphase, btScalar reach);
 
-    // Here, so that a wheel ray goes straight on to the walk it takes.
+    // Inline: every wheel ray comes through here.
     std::optional<NearestRayHit> Cast(const btVector3& from, const btVector3& to, const RayFilter& filter) {
         if (!tree_) return CastRay(broadphase_, from, to, filter);
         if (nearby_) return nearby_->Cast(*tree_, from, to, filter);
