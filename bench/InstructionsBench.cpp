@@ -82,6 +82,14 @@ void MeasureStartUp() {
     CALLGRIND_DUMP_STATS_AT("city_scene_first_load");
 }
 
+// The shipped content, and in it the city.
+void LoadCity(engine::Engine& e) {
+    citydrive_app::RegisterGameComponents();
+    citydrive_app::LoadContent(CITYDRIVE_CONTENT_DIR);
+    e.scenes().LoadScene(2);
+    e.scenes().RunPendingLoads();
+}
+
 // From the loaded city into the car, past the start-up routines and the first interstitial
 // sequence.
 void DriveIntoTheCity(engine::Engine& e) {
@@ -99,22 +107,24 @@ void DriveIntoTheCity(engine::Engine& e) {
 // frame's steps.
 void MeasureBulletMovingTheTraffic() {
     engine::Engine e(bench_support::QuietPlatform());
-    citydrive_app::RegisterGameComponents();
-    citydrive_app::LoadContent(CITYDRIVE_CONTENT_DIR);
-    e.scenes().LoadScene(2);
-    e.scenes().RunPendingLoads();
+    LoadCity(e);
     DriveIntoTheCity(e);
     auto& counter = engine::GameObject::Create("steps").AddComponent<StepCounter>();
     btDiscreteDynamicsWorld& bullet = engine::PhysicsWorld::Current().bulletWorld();
     // The engine files its static objects straight into the broadphase, so they are found there,
     // on the lists of the tree's stages.
     auto& tree = static_cast<btDbvtBroadphase&>(*bullet.getBroadphase());
-    std::vector<btCollisionObject*> objects;
-    for (btDbvtProxy* root : tree.m_stageRoots)
-        for (btDbvtProxy* p = root; p; p = p->links[1]) {
-            auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
-            if (o->isStaticObject()) objects.push_back(o);
-        }
+    const auto statics = [&] {
+        std::vector<btCollisionObject*> found;
+        for (btDbvtProxy* root : tree.m_stageRoots)
+            for (btDbvtProxy* p = root; p; p = p->links[1]) {
+                auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+                if (o->isStaticObject()) found.push_back(o);
+            }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::vector<btCollisionObject*> objects = statics();
     struct Move {
         btCollisionObject* object;
         btTransform pose;
@@ -130,6 +140,11 @@ void MeasureBulletMovingTheTraffic() {
         e.RunFrames(1, kFrame);
         frames[kCityFrames - 1 - f].steps = counter.steps;
         for (const btCollisionObject* o : objects) poses[f].push_back(o->getWorldTransform());
+    }
+    // A static rebuilt while recording (reshaped, or taken into a body) is a new object.
+    if (statics() != objects) {
+        std::printf("city: the statics changed while their poses were recorded; not measured\n");
+        return;
     }
     // Played newest first: each frame moves what differs from the frame played before it.
     int moved = 0;
@@ -162,10 +177,7 @@ void MeasureBulletMovingTheTraffic() {
 // the car again with the traffic cars taken away (their difference is the cost of the traffic).
 void MeasureCity() {
     engine::Engine e(bench_support::QuietPlatform());
-    citydrive_app::RegisterGameComponents();
-    citydrive_app::LoadContent(CITYDRIVE_CONTENT_DIR);
-    e.scenes().LoadScene(2);
-    e.scenes().RunPendingLoads();
+    LoadCity(e);
     // A load of the city after the first, as after every level.
     CALLGRIND_ZERO_STATS;
     e.scenes().LoadScene(2);
@@ -277,10 +289,7 @@ void MeasureWheelRays() {
 // raycast wheels, among the city's statics (the traffic is hidden for missions).
 void MeasureRace() {
     engine::Engine e(bench_support::QuietPlatform());
-    citydrive_app::RegisterGameComponents();
-    citydrive_app::LoadContent(CITYDRIVE_CONTENT_DIR);
-    e.scenes().LoadScene(2);
-    e.scenes().RunPendingLoads();
+    LoadCity(e);
     e.Frame(0);
     e.RunFrames(60, kFrame);
     if (game::GameManager* gm = game::GameManager::Instance.get()) {
