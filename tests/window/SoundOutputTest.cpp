@@ -87,12 +87,18 @@ TEST_F(SoundOutputTest, AClipWithoutAFileIsSilentAndNamedOnce) {
 }
 
 // Two chunks in a row play on from each other: the second starts where the first ended, however
-// little of the first the device has taken by then (it takes whole blocks, not frames).
+// little of the first the device has taken by then (it takes whole blocks, not frames). Each
+// sound keeps its own place: the music and two one-shots on another source.
 TEST_F(SoundOutputTest, ChunksInARowAreContinuous) {
     source->clip = &Clip("Music");
     source->loop = true;
     source->Play();
     world.RunFor(1);
+    auto& effects = engine::GameObject::Create("Effects").AddComponent<AudioSource>();
+    effects.PlayOneShot(&Clip("RewardCollect"));
+    effects.PlayOneShot(&Clip("Lose"), 0.5f);
+    world.Frame();
+    ASSERT_EQ(effects.playingOneShots().size(), 2u);
     SoundOutput alone{CITYDRIVE_CLIP_FOLDER};
     const std::vector<float> whole = alone.MixChunk(world.engine(), 2 * kChunk);
     const std::vector<float> first = sound.MixChunk(world.engine(), kChunk);
@@ -113,7 +119,8 @@ TEST_F(SoundOutputTest, OverlappingClicksBothSound) {
     world.Frames(kFrames);
     source->PlayOneShot(&Clip("ButtonClick"));
     const std::vector<float> two = sound.MixChunk(world.engine(), kChunk);
-    const int later = static_cast<int>(std::lround(kFrames * testing_support::TestWorld::kFrame * sound.rate()));
+    const int later =
+        static_cast<int>(std::lround(kFrames * testing_support::TestWorld::kFrame * sound.rate()));
     float worst = 0;
     for (int i = 0; i + later < kChunk; ++i)
         worst = std::max(worst, std::abs(two[i] - (one[i] + one[i + later])));

@@ -393,6 +393,33 @@ TEST(StaticWritesTest, AShapeWrittenWithItsOwnValuesIsNotRebuilt) {
     }
 }
 
+// A body's collider written with the values it has keeps the body in the world as it is; a new
+// value builds the body again, which takes it out of the broadphase and puts it back (a new proxy,
+// with a new id).
+TEST(StaticWritesTest, ABodysShapeWrittenWithItsOwnValuesIsNotRebuilt) {
+    const auto proxyId = [](const engine::Rigidbody& body) {
+        return body.bulletBody().getBroadphaseHandle()->m_uniqueId;
+    };
+    const struct {
+        const char* name;
+        float radius;
+        bool rebuilt;
+    } cases[] = {{"the same radius", 0.5f, false}, {"a new radius", 0.6f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene s;
+        s.Ground();
+        engine::Rigidbody& ball = s.Ball("ball", {0, 0.5f, 0});
+        s.Steps(5);
+        const int built = proxyId(ball);
+        auto& sphere = *ball.GetComponent<engine::SphereCollider>();
+        sphere.SetRadius(c.radius);
+        sphere.SetTrigger(false);
+        s.Steps(5);
+        EXPECT_EQ(proxyId(ball) != built, c.rebuilt);
+    }
+}
+
 // Moves its object 0.1 m along z in each Update, as the traffic moves its cars.
 class UpdateMover final : public engine::Behaviour {
 public:
