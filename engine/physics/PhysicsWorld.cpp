@@ -46,7 +46,7 @@ Frame WorldFrame(const Component& c) {
     return f;
 }
 
-Vector3 CenterOf(const Frame& f, Vector3 center) {
+inline Vector3 CenterOf(const Frame& f, Vector3 center) {
     return f.position + f.rotation * Vector3::Scale(center, f.scale);
 }
 
@@ -120,7 +120,7 @@ bool SameBounds(const btDbvtVolume& v, const btVector3& lo, const btVector3& hi)
 // the bounds and files the proxy under the current stage (plus a statistics counter), which keeps
 // it in the moving set; the tree and its pairs stay as they are. This does the filing; a caller
 // with new bounds records them first. Otherwise setAabb must do its whole work.
-void FileUnderCurrentStage(btDbvtBroadphase& tree, btDbvtProxy& proxy) {
+inline void FileUnderCurrentStage(btDbvtBroadphase& tree, btDbvtProxy& proxy) {
     StageUnlink(proxy, tree.m_stageRoots[proxy.stage]);
     proxy.stage = tree.m_stageCurrent;
     StageLink(proxy, tree.m_stageRoots[proxy.stage]);
