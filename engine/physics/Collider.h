@@ -86,6 +86,10 @@ private:
     // A static's snapshot, up to the root, taken again in the same walk that compares it with the
     // one before: what changed since then. Its Transforms are watched from then on.
     SnapshotChange RetakeSnapshot();
+    // The world pose from a static's snapshot, as Transform::GetWorldPose gives it while no
+    // Transform up the chain has been written since the snapshot: a placement right after
+    // RetakeSnapshot need not walk up the parents again.
+    void SnapshotWorldPose(Vector3& position, Quaternion& rotation, Vector3& lossyScale) const;
     // The shape's fields and trigger switch as they are now are those it is built with.
     void NoteBuiltShape();
     // Whether the trigger switch or a shape field has been written since the shape was built or

@@ -46,8 +46,20 @@ Frame WorldFrame(const Component& c) {
     return f;
 }
 
-Vector3 CenterOf(const Frame& f, Vector3 center) {
+inline Vector3 CenterOf(const Frame& f, Vector3 center) {
     return f.position + f.rotation * Vector3::Scale(center, f.scale);
+}
+
+// The shape's bounds at w, as its getAabb gives them. A box's, the most placed shape, are computed
+// here without the virtual calls: btBoxShape::getAabb is this same inline code, with the margin
+// of btConvexInternalShape, which a box does not override.
+void BoundsOf(const btCollisionShape& shape, const btTransform& w, btVector3& lo, btVector3& hi) {
+    if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        const auto& box = static_cast<const btBoxShape&>(shape);
+        btTransformAabb(box.getHalfExtentsWithoutMargin(), box.btConvexInternalShape::getMargin(), w, lo, hi);
+        return;
+    }
+    shape.getAabb(w, lo, hi);
 }
 
 // Bullet's group test, plus: the parts of one body never meet each other.
@@ -108,7 +120,7 @@ bool SameBounds(const btDbvtVolume& v, const btVector3& lo, const btVector3& hi)
 // the bounds and files the proxy under the current stage (plus a statistics counter), which keeps
 // it in the moving set; the tree and its pairs stay as they are. This does the filing; a caller
 // with new bounds records them first. Otherwise setAabb must do its whole work.
-void FileUnderCurrentStage(btDbvtBroadphase& tree, btDbvtProxy& proxy) {
+inline void FileUnderCurrentStage(btDbvtBroadphase& tree, btDbvtProxy& proxy) {
     StageUnlink(proxy, tree.m_stageRoots[proxy.stage]);
     proxy.stage = tree.m_stageCurrent;
     StageLink(proxy, tree.m_stageRoots[proxy.stage]);
@@ -345,7 +357,8 @@ void PhysicsWorld::BuildStatic(Collider& c) {
 }
 
 void PhysicsWorld::PlaceStatic(Collider& c, bool reshaped) {
-    const Frame f = WorldFrame(c);
+    Frame f;
+    c.SnapshotWorldPose(f.position, f.rotation, f.scale);
     if (reshaped || !(f.scale == c.builtScale_)) {
         RemoveColliderObject(c);
         BuildStatic(c);
@@ -357,7 +370,7 @@ void PhysicsWorld::PlaceStatic(Collider& c, bool reshaped) {
     o.setWorldTransform(w);
     o.setInterpolationWorldTransform(w);
     btVector3 lo, hi;
-    c.shape_->getAabb(w, lo, hi);
+    BoundsOf(*c.shape_, w, lo, hi);
     if (c.moving_ && tree_)
         PlaceMover(*static_cast<btDbvtProxy*>(o.getBroadphaseHandle()), lo, hi, motion);
     else
@@ -677,8 +690,10 @@ void PhysicsWorld::SyncStatics() {
     auto touched = [&](const Collider& c) {
         return c.ShapeWritten() || (posesWritten && !c.PosesUntouched());
     };
+    // A mover is mostly moved: its snapshot is retaken at once, the walk that tells whether its
+    // poses were touched would only come before the same walk again.
     for (Collider* c : moving_)
-        if (!touched(*c) || !note(*c)) KeepMoving(*c);
+        if (!(posesWritten || c->ShapeWritten()) || !note(*c)) KeepMoving(*c);
     for (Collider* c : statics_)
         if (!c->moving_ && touched(*c)) note(*c);
     for (const ChangedStatic& entry : changed) {

@@ -110,7 +110,7 @@ private:
     void RemoveColliderObject(Collider& c);
     void BuildStatic(Collider& c);
     // `reshaped`: its shape's fields or its trigger switch differ from what it was built with.
-    // Its snapshot is already that of its new pose.
+    // Its snapshot is already that of its new pose, and its pose is read from it.
     void PlaceStatic(Collider& c, bool reshaped);
     // A static that has moved, in the tree: its leaf is made to lead its motion (metres since
     // its last placement), so the next placements fit in it.
