@@ -183,6 +183,7 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
             player.Apply(stamped, now);
             recorder.Record(stamped);
         };
+        std::optional<FrameTimes::Frame> timed;  // the frame just run, until the view has seen it
         while (run.sceneBuilt) {
             run.stopSignal = StopSignal();
             if (run.stopSignal || platform.application.quitRequested()) break;
@@ -213,18 +214,27 @@ Played Play(const AppOptions& options, const std::vector<ScriptAction>& script, 
                 const auto frameStart = std::chrono::steady_clock::now();
                 engine.Frame(frame + pausedFor);
                 const auto frameEnd = std::chrono::steady_clock::now();
-                // Read after the frame, so a frame that loads a scene counts under the scene it loads.
+                // Read after the frame, so a frame that loads a scene counts under the scene it loads;
+                // the mission once the view has seen the frame.
                 if (options.frameTimes)
-                    frameTimes.Add({std::chrono::duration<double>(frameEnd - frameStart).count(),
-                                    platform.settings.flushCount() - flushes,
-                                    engine.time().fixedStepCount - steps, engine.scenes().activeBuildIndex(),
-                                    engine.time().fixedDeltaTime});
+                    timed = FrameTimes::Frame{std::chrono::duration<double>(frameEnd - frameStart).count(),
+                                              platform.settings.flushCount() - flushes,
+                                              engine.time().fixedStepCount - steps,
+                                              engine.scenes().activeBuildIndex(),
+                                              engine.time().fixedDeltaTime,
+                                              "-"};
                 pausedFor = 0;
             }
             // A host's frames come from its clock: its time is the sum of them.
             now = host ? now + frame : static_cast<double>(++tick) / kFramesPerSecond;
             log.Flush(engine.time());
             view.Update();
+            if (timed) {
+                if (const auto mission = view.missionInPlay())
+                    timed->mission = game::MissionTypeName(*mission);
+                frameTimes.Add(*timed);
+                timed.reset();
+            }
             watcher.Observe(view);
             events.Observe(now, CountsOf(watcher));
             if (host) host->Present();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -343,7 +344,7 @@ TEST(Executable, AScriptedPauseStopsTheGameUntilItResumes) {
 }
 
 // One line per frame played: its wall microseconds, the store's flushes and the physics steps in
-// it, the scene it ended in and the step length.
+// it, the scene it ended in, the step length and the mission in play (none in the splash).
 TEST(Executable, WritesTheTimeOfEveryFrame) {
     testing_support::TempDir dir;
     const fs::path times = dir / "frames.txt";
@@ -360,9 +361,11 @@ TEST(Executable, WritesTheTimeOfEveryFrame) {
         int steps = -1;
         int scene = -1;
         double stepMilliseconds = -1;
+        std::string mission;
         std::string rest;
-        ASSERT_TRUE(fields >> micros >> flushes >> steps >> scene >> stepMilliseconds) << line;
+        ASSERT_TRUE(fields >> micros >> flushes >> steps >> scene >> stepMilliseconds >> mission) << line;
         EXPECT_FALSE(fields >> rest) << line;
+        EXPECT_EQ(mission, "-") << line;
         EXPECT_GT(micros, 0) << line;
         EXPECT_GE(flushes, 0) << line;
         EXPECT_GE(steps, 0) << line;
@@ -372,6 +375,29 @@ TEST(Executable, WritesTheTimeOfEveryFrame) {
     }
     EXPECT_EQ(frames, 120);
     EXPECT_EQ(stepsInAll, 100);  // two seconds of splash at the 0.02 s step
+}
+
+// Each frame names the kind of mission in play after it: the autopilot's first mission starts
+// within a run of 150 s, and its frames say which it is.
+TEST(Executable, NamesTheMissionInPlayOfEachFrame) {
+    testing_support::TempDir dir;
+    const fs::path times = dir / "frames.txt";
+    const auto run = RunCitydrive(
+        {"--save", (dir / "save").string(), "--seconds", "150", "--quiet", "--frame-times", times.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::set<std::string> kinds = {"-", "Parkour", "MegaRamp", "PoliceChase", "Racing", "CheckPointHunt"};
+    std::istringstream lines(Read(times));
+    std::set<std::string> seen;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string field, mission;
+        for (int i = 0; i < 5; ++i) fields >> field;
+        ASSERT_TRUE(fields >> mission) << line;
+        EXPECT_TRUE(kinds.count(mission)) << line;
+        seen.insert(mission);
+    }
+    EXPECT_TRUE(seen.count("-"));
+    EXPECT_GE(seen.size(), 2u) << "no frame of a mission";
 }
 
 TEST(Executable, HelpPrintsEveryOption) {
