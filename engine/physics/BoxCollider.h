@@ -7,11 +7,6 @@ namespace engine {
 
 class BoxCollider final : public Collider {
 public:
-    const Vector3& center() const { return center_; }  // metres, local
-    void SetCenter(Vector3 center) {
-        center_ = center;
-        TouchShape();
-    }
     const Vector3& size() const { return size_; }  // metres, local (full edge lengths)
     void SetSize(Vector3 size) {
         size_ = size;
@@ -22,13 +17,11 @@ public:
 
 protected:
     std::unique_ptr<btCollisionShape> MakeShape(Vector3 lossyScale) const override;
-    Vector3 shapeCenter() const override { return center_; }
     ShapeParams shapeParams() const override {
         return {center_.x, center_.y, center_.z, size_.x, size_.y, size_.z};
     }
 
 private:
-    Vector3 center_;
     Vector3 size_{1, 1, 1};
 };
 

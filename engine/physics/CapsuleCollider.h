@@ -9,11 +9,6 @@ class CapsuleCollider final : public Collider {
 public:
     enum Direction { XAxis = 0, YAxis = 1, ZAxis = 2 };
 
-    const Vector3& center() const { return center_; }  // metres, local
-    void SetCenter(Vector3 center) {
-        center_ = center;
-        TouchShape();
-    }
     float radius() const { return radius_; }  // metres
     void SetRadius(float radius) {
         radius_ = radius;
@@ -34,13 +29,11 @@ public:
 
 protected:
     std::unique_ptr<btCollisionShape> MakeShape(Vector3 lossyScale) const override;
-    Vector3 shapeCenter() const override { return center_; }
     ShapeParams shapeParams() const override {
         return {center_.x, center_.y, center_.z, radius_, height_, static_cast<float>(direction_)};
     }
 
 private:
-    Vector3 center_;
     float radius_ = 0.5f;
     float height_ = 2;
     int direction_ = YAxis;

@@ -37,6 +37,12 @@ public:
         isTrigger_ = trigger;
         TouchShape();
     }
+    // Where the shape's centre lies in the object's frame: metres, local, every shape has one.
+    const Vector3& center() const { return center_; }
+    void SetCenter(Vector3 center) {
+        center_ = center;
+        TouchShape();
+    }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -48,15 +54,16 @@ public:
 protected:
     Collider();  // out of line: the members' Bullet types are complete only there
 
-    // For every write of isTrigger_ or of a derived class's shape field, its reflection's too.
+    // For every write of isTrigger_, center_ or a derived class's shape field, its reflection's too.
     void TouchShape() { shapeStamp_ = ++lastShapeStamp_; }
 
+    // Reflected by each collider type, among its own fields.
     bool isTrigger_ = false;
+    Vector3 center_;
 
     // The shape in the collider's own frame with the object's world scale applied, centred on
-    // its origin; the centre offset is given separately in unscaled local units.
+    // its origin; the centre offset (center_) is applied separately in unscaled local units.
     virtual std::unique_ptr<btCollisionShape> MakeShape(Vector3 lossyScale) const = 0;
-    virtual Vector3 shapeCenter() const = 0;
     // Every field that shapes the volume, so a change can be noticed.
     using ShapeParams = std::array<float, 6>;
     virtual ShapeParams shapeParams() const = 0;

@@ -340,7 +340,7 @@ void PhysicsWorld::BuildStatic(Collider& c) {
         mask = kStaticMask;
     }
     btCollisionObject& o = *c.object_;
-    const btTransform w = ToBullet(CenterOf(f, c.shapeCenter()), f.rotation);
+    const btTransform w = ToBullet(CenterOf(f, c.center()), f.rotation);
     o.setWorldTransform(w);
     o.setInterpolationWorldTransform(w);
     o.setUserIndex(kColliderTag);
@@ -365,7 +365,7 @@ void PhysicsWorld::PlaceStatic(Collider& c, bool reshaped) {
         return;
     }
     btCollisionObject& o = *c.object_;
-    const btTransform w = ToBullet(CenterOf(f, c.shapeCenter()), f.rotation);
+    const btTransform w = ToBullet(CenterOf(f, c.center()), f.rotation);
     const btVector3 motion = w.getOrigin() - o.getWorldTransform().getOrigin();
     o.setWorldTransform(w);
     o.setInterpolationWorldTransform(w);
@@ -535,7 +535,7 @@ void PhysicsWorld::BuildBody(Rigidbody& b) {
             c->dirtyIndex_ = -1;
         }
         const Frame f = WorldFrame(*c);
-        const Vector3 localPosition = toBody * (CenterOf(f, c->shapeCenter()) - bodyPosition);
+        const Vector3 localPosition = toBody * (CenterOf(f, c->center()) - bodyPosition);
         const Quaternion localRotation = (toBody * f.rotation).normalized();
         c->shape_ = c->MakeShape(f.scale);
         c->builtScale_ = f.scale;

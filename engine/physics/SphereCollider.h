@@ -7,11 +7,6 @@ namespace engine {
 
 class SphereCollider final : public Collider {
 public:
-    const Vector3& center() const { return center_; }  // metres, local
-    void SetCenter(Vector3 center) {
-        center_ = center;
-        TouchShape();
-    }
     float radius() const { return radius_; }  // metres, scaled by the largest axis of the object's scale
     void SetRadius(float radius) {
         radius_ = radius;
@@ -22,11 +17,9 @@ public:
 
 protected:
     std::unique_ptr<btCollisionShape> MakeShape(Vector3 lossyScale) const override;
-    Vector3 shapeCenter() const override { return center_; }
     ShapeParams shapeParams() const override { return {center_.x, center_.y, center_.z, radius_, 0, 0}; }
 
 private:
-    Vector3 center_;
     float radius_ = 0.5f;
 };
 
