@@ -343,15 +343,21 @@ TEST(Executable, AScriptedPauseStopsTheGameUntilItResumes) {
         EXPECT_EQ(line.find(" real 2."), std::string::npos) << line;
 }
 
+// The frame-time file of a quiet run of that many seconds from a fresh save; empty, with a
+// failure noted, when the run fails.
+std::string FrameTimesOfARun(const std::string& seconds) {
+    testing_support::TempDir dir;
+    const fs::path times = dir / "frames.txt";
+    const auto run = RunCitydrive({"--save", (dir / "save").string(), "--seconds", seconds, "--quiet",
+                                   "--frame-times", times.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return run.exitCode == 0 ? Read(times) : std::string();
+}
+
 // One line per frame played: its wall microseconds, the store's flushes and the physics steps in
 // it, the scene it ended in, the step length and the mission in play (none in the splash).
 TEST(Executable, WritesTheTimeOfEveryFrame) {
-    testing_support::TempDir dir;
-    const fs::path times = dir / "frames.txt";
-    const auto run = RunCitydrive(
-        {"--save", (dir / "save").string(), "--seconds", "2", "--quiet", "--frame-times", times.string()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    std::istringstream lines(Read(times));
+    std::istringstream lines(FrameTimesOfARun("2"));
     int frames = 0;
     int stepsInAll = 0;
     for (std::string line; std::getline(lines, line); ++frames) {
@@ -380,13 +386,9 @@ TEST(Executable, WritesTheTimeOfEveryFrame) {
 // Each frame names the kind of mission in play after it: the autopilot's first mission starts
 // within a run of 150 s, and its frames say which it is.
 TEST(Executable, NamesTheMissionInPlayOfEachFrame) {
-    testing_support::TempDir dir;
-    const fs::path times = dir / "frames.txt";
-    const auto run = RunCitydrive(
-        {"--save", (dir / "save").string(), "--seconds", "150", "--quiet", "--frame-times", times.string()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string times = FrameTimesOfARun("150");
     const std::set<std::string> kinds = {"-", "Parkour", "MegaRamp", "PoliceChase", "Racing", "CheckPointHunt"};
-    std::istringstream lines(Read(times));
+    std::istringstream lines(times);
     std::set<std::string> seen;
     for (std::string line; std::getline(lines, line);) {
         std::istringstream fields(line);
