@@ -8,8 +8,9 @@
 namespace citydrive_app {
 
 // What each frame of a run cost and what it did, written at the end as one line per frame:
-// "<microseconds> <flushes> <steps> <scene> <step ms> <mission>": its wall time, how many times
-// the settings store was flushed in it, how many physics steps it ran, the build index of the
+// "<microseconds> <flushes> <steps> <scene> <step ms> <mission>": its wall time (to the
+// nanosecond, so a quick frame does not read as none), how many times the settings store was
+// flushed in it, how many physics steps it ran, the build index of the
 // scene it ended in, the physics step length it ended with (20 ms on foot, 5 ms in a car or a
 // race) and the kind of mission in play after it ("Racing", or "-" for none). Frames that flush
 // wait for the disk, and the scene, the step length and the mission are most of what a frame
