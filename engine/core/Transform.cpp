@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/WorldPose.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 
@@ -64,7 +65,7 @@ void Transform::SetPositionAndRotation(Vector3 world, Quaternion rot) {
 
 void Transform::GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const {
     // The chain, so that rotation and scale can be composed from the root down and the position
-    // from here up, each in the order of its own accessor (another order rounds differently).
+    // from here up (ComposeWorldPose).
     constexpr int kMaxDepth = 16;
     const Transform* chain[kMaxDepth];
     int depth = 0;
@@ -77,20 +78,13 @@ void Transform::GetWorldPose(Vector3& position, Quaternion& rotation, Vector3& s
         }
         chain[depth++] = t;
     }
-    Vector3 p = localPosition_;
-    for (int i = 1; i < depth; ++i) {
-        const Transform& t = *chain[i];
-        p = t.localPosition_ + t.localRotation_ * Vector3::Scale(t.localScale_, p);
-    }
-    Quaternion r = chain[depth - 1]->localRotation_;
-    Vector3 s = chain[depth - 1]->localScale_;
-    for (int i = depth - 2; i >= 0; --i) {
-        r = r * chain[i]->localRotation_;
-        s = Vector3::Scale(s, chain[i]->localScale_);
-    }
-    position = p;
-    rotation = r;
-    scale = s;
+    ComposeWorldPose(
+        static_cast<std::size_t>(depth),
+        [&](std::size_t i) {
+            const Transform& t = *chain[i];
+            return LocalPoseRef{t.localPosition_, t.localRotation_, t.localScale_};
+        },
+        position, rotation, scale);
 }
 
 Vector3 Transform::lossyScale() const {

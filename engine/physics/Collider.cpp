@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/WorldPose.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -83,23 +84,13 @@ Collider::SnapshotChange Collider::RetakeSnapshot() {
 }
 
 void Collider::SnapshotWorldPose(Vector3& position, Quaternion& rotation, Vector3& lossyScale) const {
-    // The operations of Transform::GetWorldPose in its order, so that they round alike: the
-    // position from here up, rotation and scale from the root down.
-    const std::size_t depth = snapshot_.size();
-    Vector3 p = snapshot_[0].localPosition;
-    for (std::size_t i = 1; i < depth; ++i) {
-        const PoseLink& link = snapshot_[i];
-        p = link.localPosition + link.localRotation * Vector3::Scale(link.localScale, p);
-    }
-    Quaternion r = snapshot_[depth - 1].localRotation;
-    Vector3 s = snapshot_[depth - 1].localScale;
-    for (std::size_t i = depth - 1; i-- > 0;) {
-        r = r * snapshot_[i].localRotation;
-        s = Vector3::Scale(s, snapshot_[i].localScale);
-    }
-    position = p;
-    rotation = r;
-    lossyScale = s;
+    ComposeWorldPose(
+        snapshot_.size(),
+        [&](std::size_t i) {
+            const PoseLink& link = snapshot_[i];
+            return LocalPoseRef{link.localPosition, link.localRotation, link.localScale};
+        },
+        position, rotation, lossyScale);
 }
 
 void Collider::NoteBuiltShape() {
