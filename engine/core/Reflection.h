@@ -456,10 +456,9 @@ public:
         Field(name, member);
         FieldInfo& f = type_.fields_.back();
         f.written = [written](void* self) { (static_cast<T*>(self)->*written)(); };
-        f.copy = [member, written](const void* src, void* dst) {
-            T& to = *static_cast<T*>(dst);
-            to.*member = static_cast<const T*>(src)->*member;
-            (to.*written)();
+        f.copy = [copy = std::move(f.copy), tell = f.written](const void* src, void* dst) {
+            copy(src, dst);
+            tell(dst);
         };
         return *this;
     }
