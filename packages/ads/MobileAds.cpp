@@ -16,12 +16,11 @@ MobileAds::MobileAds(SimulatedAdNetwork& network) : network_(network) {
             "banner", [engine](engine::Vector2 point, int width, int height) {
                 const auto* sdk = engine->FindSystem<MobileAds>();
                 if (!sdk) return false;
-                for (const auto& weak : sdk->banners_)
-                    if (auto banner = weak.lock();
-                        banner && banner->IsOnScreen() &&
-                        banner->PlaceOn(width, height, sdk->screenDensity).Contains(point))
-                        return true;
-                return false;
+                bool over = false;
+                sdk->ForEachBannerOnScreen([&](const std::shared_ptr<BannerView>& banner) {
+                    over = over || banner->PlaceOn(width, height, sdk->screenDensity).Contains(point);
+                });
+                return over;
             });
 }
 
@@ -61,8 +60,7 @@ std::shared_ptr<BannerView> MobileAds::CreateBannerView(std::string adUnitId, Ad
 
 std::vector<std::shared_ptr<BannerView>> MobileAds::BannersOnScreen() const {
     std::vector<std::shared_ptr<BannerView>> shown;
-    for (const auto& weak : banners_)
-        if (auto banner = weak.lock(); banner && banner->IsOnScreen()) shown.push_back(std::move(banner));
+    ForEachBannerOnScreen([&](const std::shared_ptr<BannerView>& banner) { shown.push_back(banner); });
     return shown;
 }
 

@@ -60,6 +60,13 @@ public:
 
     // The live banners that the player sees, in creation order.
     std::vector<std::shared_ptr<BannerView>> BannersOnScreen() const;
+    // Calls `visit` with each live banner on screen, building nothing: the screen asks on every
+    // hover and click.
+    template <class Visit>
+    void ForEachBannerOnScreen(Visit&& visit) const {
+        for (const auto& weak : banners_)
+            if (auto banner = weak.lock(); banner && banner->IsOnScreen()) visit(banner);
+    }
     // Every live banner, seen or not, in creation order.
     std::vector<std::shared_ptr<BannerView>> Banners() const;
 
