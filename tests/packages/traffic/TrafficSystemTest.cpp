@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SameBits.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
@@ -165,11 +165,6 @@ TEST(TrafficSystem, ADestroyedCarLeavesTheTrafficAndTheOthersDriveOn) {
 
 namespace {
 
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 // What happens to the traffic's surroundings half-way through a placement case.
 enum class Midway { Nothing, TurnContainer, ShortenLane, TakeCarOut };
 
@@ -244,9 +239,9 @@ TEST_P(TrafficPlacementTest, EveryFrameACarStandsExactlyWhereItsLanePoseSetsIt) 
             engine::Quaternion facing;
             lane->PoseAt(car->distance(), position, forward, facing);
             reference.transform().SetPositionAndRotation(position, facing);
-            ASSERT_TRUE(SameBits(placed.localPosition(), reference.transform().localPosition()))
+            ASSERT_TRUE(engine::SameBits(placed.localPosition(), reference.transform().localPosition()))
                 << "frame " << frame << ", car at " << car->distance() << " m";
-            ASSERT_TRUE(SameBits(placed.localRotation(), reference.transform().localRotation()))
+            ASSERT_TRUE(engine::SameBits(placed.localRotation(), reference.transform().localRotation()))
                 << "frame " << frame << ", car at " << car->distance() << " m";
             engine::Destroy(reference);
         }
