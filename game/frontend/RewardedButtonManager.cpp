@@ -109,10 +109,9 @@ void RewardedButtonManager::CompleteReward(int index) {
     engine::SettingsStore& store = Store();
     SavedKeys::ButtonUnlocked.Write(store, index, 1);
     SavedKeys::ButtonUnlockTime.Write(store, index, engine::Platform::Current().culture.FormatGeneral(Now()));
-    store.Save();
+    // The coins go into the same flush as the claim: a kill between two flushes would keep the
+    // step claimed and lose its coins, and the next run would go on from the next step.
     CoinLedger::Add(store, amount, CoinSource::Ladder);
-    // Flushed again at once: a kill before the next flush would keep the step claimed and lose
-    // its coins, and the next run would go on from the next step.
     store.Save();
 
     engine::Time::SetTimeScale(1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,7 @@ TEST_F(RewardLadderTest, AClaimPaysTheStepStoresItsMomentFlushedAndMakesTheNextS
     std::vector<int> paid;
     engine::Subscription listening =
         ladder->OnRewardClaimed.Subscribe([&](int coins) { paid.push_back(coins); });
+    const std::uint64_t flushes = store().flushCount();
 
     ladder->CompleteReward(0);
 
@@ -178,7 +180,9 @@ TEST_F(RewardLadderTest, AClaimPaysTheStepStoresItsMomentFlushedAndMakesTheNextS
     EXPECT_EQ(ladder->GetCurrentRewardIndex(), 1);
     EXPECT_EQ(ladder->GetUnlockTime(0), DateTime(2026, 3, 14, 9, 26, 53));
 
-    // A kill right after the claim: the file as it is holds the claim and its coins together.
+    // A kill right after the claim: the file as it is holds the claim and its coins together,
+    // written by one flush, so no kill can find the claim without its coins.
+    EXPECT_EQ(store().flushCount() - flushes, 1u);
     engine::SettingsStore disk = OnDisk();
     EXPECT_EQ(disk.GetInt("ButtonUnlocked_0"), 1);
     EXPECT_EQ(disk.GetString("ButtonUnlockTime_0"), "03/14/2026 09:26:53");
