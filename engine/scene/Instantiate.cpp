@@ -17,7 +17,7 @@ public:
         auto copy = GameObject::MakeDetached(src.name, false);
         copy->tag = src.tag;
         copy->activeSelf_ = src.activeSelf_;
-        table[&src] = copy.get();
+        table.Add(&src, copy.get());
         for (const auto& c : src.components_) {
             Component* target;
             if (c.get() == src.transform_) {
@@ -35,7 +35,7 @@ public:
             // Both of one type: its record tells a behaviour without a cast.
             if (const ComponentType& type = c->type(); type.behaviour)
                 type.behaviour(target)->enabled_ = type.behaviour(c.get())->enabled_;
-            table[c.get()] = target;
+            table.Add(c.get(), target);
         }
         for (const auto& child : src.children_) {
             auto childCopy = Copy(*child, table);
@@ -75,6 +75,7 @@ public:
 GameObject& Instantiate(const GameObject& original, Transform* parent) {
     RemapTable table;
     std::unique_ptr<GameObject> copy = Instantiator::Copy(original, table);
+    table.Seal();
     Instantiator::Remap(*copy, table);
     GameObject& placed = Instantiator::Place(std::move(copy), parent);
     Instantiator::Wake(placed);
@@ -85,6 +86,7 @@ GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion
                         Transform* parent) {
     RemapTable table;
     std::unique_ptr<GameObject> copy = Instantiator::Copy(original, table);
+    table.Seal();
     Instantiator::Remap(*copy, table);
     GameObject& placed = Instantiator::Place(std::move(copy), parent);
     placed.transform().SetPositionAndRotation(position, rotation);
