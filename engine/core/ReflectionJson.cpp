@@ -9,6 +9,18 @@ namespace engine {
 
 using nlohmann::json;
 
+namespace {
+// Floats, vectors and colours are most of a scene's numbers, nearly all decimals in a float's
+// range: those are read here without the general checks (which give the same value).
+bool PlainFloat(const json& j, float& out) {
+    if (!j.is_number_float()) return false;
+    const double value = j.get_ref<const json::number_float_t&>();
+    if (!(std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
+    out = static_cast<float>(value);
+    return true;
+}
+}  // namespace
+
 void StructType::Read(void* dst, const json& object, ReferenceResolver& resolver) const {
     for (auto it = object.begin(); it != object.end(); ++it) {
         const FieldInfo* f = Find(it.key());
@@ -61,6 +73,7 @@ double ReadFloating(const json& j, double max) {
 }
 
 float ReadFloat(const json& j, const char* what) {
+    if (float plain; PlainFloat(j, plain)) return plain;
     try {
         return ReadNumber<float>(j);
     } catch (const ContentError& e) {
@@ -138,7 +151,10 @@ void ReadValue(const ValueType& type, void* value, const json& j, ReferenceResol
             type.setInteger(value, detail::ReadInteger(j, type.min, type.max));
             return;
         case ValueKind::Float:
-            *static_cast<float*>(value) = detail::ReadNumber<float>(j);
+            if (float plain; PlainFloat(j, plain))
+                *static_cast<float*>(value) = plain;
+            else
+                *static_cast<float*>(value) = detail::ReadNumber<float>(j);
             return;
         case ValueKind::Double:
             *static_cast<double*>(value) = detail::ReadNumber<double>(j);
