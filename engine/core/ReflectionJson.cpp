@@ -10,11 +10,18 @@ namespace engine {
 using nlohmann::json;
 
 namespace {
-// Floats, vectors and colours are most of a scene's numbers, nearly all decimals in a float's
-// range: those are read here without the general checks (which give the same value).
+// Floats, vectors and colours are most of a scene's numbers, nearly all in a float's range: those
+// are read here without the general checks, through a double as they do, to the same value.
 bool PlainFloat(const json& j, float& out) {
-    if (!j.is_number_float()) return false;
-    const double value = j.get_ref<const json::number_float_t&>();
+    double value;
+    if (j.is_number_float())
+        value = j.get_ref<const json::number_float_t&>();
+    else if (j.is_number_unsigned())
+        value = static_cast<double>(j.get_ref<const json::number_unsigned_t&>());
+    else if (j.is_number_integer())
+        value = static_cast<double>(j.get_ref<const json::number_integer_t&>());
+    else
+        return false;
     if (!(std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
     out = static_cast<float>(value);
     return true;
