@@ -42,6 +42,7 @@ public:
 // costs one for each object and component copied.
 class RemapTable {
 public:
+    void Reserve(std::size_t count) { entries_.reserve(count); }
     void Add(const Object* original, Object* copy) { entries_.emplace_back(original, copy); }
     // Sorts the entries; Find may be called from then on.
     void Seal();

@@ -12,6 +12,13 @@ namespace engine {
 
 class Instantiator {
 public:
+    // The objects and components of the hierarchy, so that the table is sized once.
+    static std::size_t Count(const GameObject& o) {
+        std::size_t n = 1 + o.components_.size();
+        for (const auto& child : o.children_) n += Count(*child);
+        return n;
+    }
+
     // Copies the hierarchy without waking it, recording old -> new for every object and component.
     static std::unique_ptr<GameObject> Copy(const GameObject& src, RemapTable& table) {
         auto copy = GameObject::MakeDetached(src.name, false);
@@ -74,6 +81,7 @@ public:
 
 GameObject& Instantiate(const GameObject& original, Transform* parent) {
     RemapTable table;
+    table.Reserve(Instantiator::Count(original));
     std::unique_ptr<GameObject> copy = Instantiator::Copy(original, table);
     table.Seal();
     Instantiator::Remap(*copy, table);
@@ -85,6 +93,7 @@ GameObject& Instantiate(const GameObject& original, Transform* parent) {
 GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
                         Transform* parent) {
     RemapTable table;
+    table.Reserve(Instantiator::Count(original));
     std::unique_ptr<GameObject> copy = Instantiator::Copy(original, table);
     table.Seal();
     Instantiator::Remap(*copy, table);
