@@ -471,6 +471,7 @@ private:
             if (c.enabled) component.AsBehaviour()->SetEnabled(*c.enabled);
             if (c.fields) rebuilt_.push_back(&component);
         }
+        o->ReserveChildren(o->children().size() + plan.children.size());
         for (const CompiledScene::Object& child : plan.children) Make(child, o, plan.path);
         return *o;
     }
