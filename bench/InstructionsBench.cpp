@@ -99,6 +99,21 @@ void DriveIntoTheCity(engine::Engine& e) {
     e.RunFrames(600, kFrame);
 }
 
+// A load of the menu after play, as after every level or race: the city is there, and the menu
+// was loaded before.
+void MeasureMenu() {
+    engine::Engine e(bench_support::QuietPlatform());
+    LoadCity(e);
+    e.scenes().LoadScene(1);
+    e.scenes().RunPendingLoads();
+    e.scenes().LoadScene(2);
+    e.scenes().RunPendingLoads();
+    CALLGRIND_ZERO_STATS;
+    e.scenes().LoadScene(1);
+    e.scenes().RunPendingLoads();
+    CALLGRIND_DUMP_STATS_AT("menu_scene_load_again");
+}
+
 // Bullet's own price for frames like those of MeasureCity with the traffic moving, in a city of
 // its own so that the other regions' trees are not touched. The poses every static object takes
 // over 120 frames of play are recorded, then played back newest first (so the path runs on from
@@ -347,5 +362,6 @@ int main() {
     MeasureCity();
     MeasureBulletMovingTheTraffic();
     MeasureRace();
+    MeasureMenu();
     return 0;
 }

@@ -23,6 +23,7 @@ bullet=${count[bullet_steps_of_120_city_frames]}
 bullet_moving=${count[bullet_moving_the_traffic_in_120_city_frames]}
 still=${count[city_120_frames_without_traffic]}
 load=${count[city_scene_load_again]}
+menu=${count[menu_scene_load_again]}
 startup=${count[start_up_check_and_load]}
 first=${count[city_scene_first_load]}
 foot=${count[city_120_frames_on_foot]}
@@ -31,7 +32,7 @@ rays_bullet=${count[wheel_rays_bullet_ray_test]}
 rays_walk=${count[wheel_rays_tree_walk]}
 rays_gathered=${count[wheel_rays_gathered]}
 awk -v d="$dispatch" -v p="$plain" -v w="$with" -v wo="$without" -v c="$city" -v b="$bullet" -v bm="$bullet_moving" -v s="$still" \
-    -v l="$load" -v su="$startup" -v fl="$first" -v f="$foot" -v r="$race" \
+    -v l="$load" -v m="$menu" -v su="$startup" -v fl="$first" -v f="$foot" -v r="$race" \
     -v rb="$rays_bullet" -v rw="$rays_walk" -v rg="$rays_gathered" -v n="$rays" 'BEGIN {
     printf "update dispatch: %.1f instructions a call, plain virtual loop: %.1f, ratio %.3f\n", d/100000, p/100000, d/p
     printf "routine resume (with its next wait): %.1f instructions\n", (w-wo)/1000
@@ -44,6 +45,6 @@ awk -v d="$dispatch" -v p="$plain" -v w="$with" -v wo="$without" -v c="$city" -v
     printf "race frame: %.0f instructions\n", r/120
     printf "wheel ray: %.0f instructions through Bullet'"'"'s ray test, %.0f walking the tree, %.0f four at a time (%.2fx)\n",
            rb/n, rw/n, rg/n, rb/rg
-    printf "city scene loaded again: %.0f instructions\n", l
+    printf "city scene loaded again: %.0f instructions, menu scene loaded again: %.0f\n", l, m
     printf "start-up (content check and load): %.0f instructions, city scene first loaded: %.0f\n", su, fl
 }'

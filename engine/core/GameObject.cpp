@@ -15,6 +15,8 @@
 namespace engine {
 
 GameObject::GameObject(std::string n) : name(std::move(n)) {
+    // Most objects carry a few components: room for them at once rather than growing one by one.
+    components_.reserve(4);
     auto t = std::unique_ptr<Component>(new Transform());
     t->gameObject_ = this;
     t->type_ = &ComponentType::Of<Transform>();

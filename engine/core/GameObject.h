@@ -41,6 +41,8 @@ public:
     Transform& transform() const { return *transform_; }
     GameObject* parent() const { return parent_; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    // Makes room for that many children, for a builder that knows how many are coming.
+    void ReserveChildren(std::size_t count) { children_.reserve(count); }
     GameObject& root();
 
     template <class T>

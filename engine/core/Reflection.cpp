@@ -1,6 +1,20 @@
 #include "engine/core/Reflection.h"
 
+#include <algorithm>
+
 namespace engine {
+
+void RemapTable::Seal() {
+    std::sort(entries_.begin(), entries_.end());
+    sealed_ = true;
+}
+
+Object* RemapTable::Find(const Object* original) const {
+    if (!sealed_) throw std::logic_error("a remap table is looked up before it is sealed");
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), original,
+                                     [](const auto& entry, const Object* o) { return entry.first < o; });
+    return it != entries_.end() && it->first == original ? it->second : nullptr;
+}
 
 const FieldInfo* StructType::Find(std::string_view name) const {
     for (const FieldInfo& f : fields_)

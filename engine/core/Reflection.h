@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -37,8 +36,22 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Maps the objects of a copied hierarchy to their copies, so references inside it follow.
-using RemapTable = std::unordered_map<const Object*, Object*>;
+// Maps the objects of a copied hierarchy to their copies, so references inside it follow. Filled
+// while copying, then sealed and looked up: a sorted list costs one allocation where a hash map
+// costs one for each object and component copied.
+class RemapTable {
+public:
+    void Reserve(std::size_t count) { entries_.reserve(count); }
+    void Add(const Object* original, Object* copy) { entries_.emplace_back(original, copy); }
+    // Sorts the entries; Find may be called from then on.
+    void Seal();
+    // The copy of `original`, or nullptr when it is not in the copied hierarchy.
+    Object* Find(const Object* original) const;
+
+private:
+    std::vector<std::pair<const Object*, Object*>> entries_;
+    bool sealed_ = false;
+};
 
 // Called with the target of every live reference a value holds.
 using RefVisitor = std::function<void(const Object*)>;
@@ -300,8 +313,7 @@ struct FieldTraits<Ref<T>> {
     static void Remap(Ref<T>& v, const RemapTable& table) {
         const Object* target = v.get();
         if (!target) return;
-        auto it = table.find(target);
-        if (it != table.end()) v = Ref<T>(static_cast<T*>(it->second));
+        if (Object* copy = table.Find(target)) v = Ref<T>(static_cast<T*>(copy));
     }
     static void Visit(const Ref<T>& v, const RefVisitor& visitor) {
         if (const Object* target = v.get()) visitor(target);

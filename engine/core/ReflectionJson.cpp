@@ -9,6 +9,25 @@ namespace engine {
 
 using nlohmann::json;
 
+namespace {
+// Floats, vectors and colours are most of a scene's numbers, nearly all in a float's range: those
+// are read here without the general checks, through a double as they do, to the same value.
+bool PlainFloat(const json& j, float& out) {
+    double value;
+    if (j.is_number_float())
+        value = j.get_ref<const json::number_float_t&>();
+    else if (j.is_number_unsigned())
+        value = static_cast<double>(j.get_ref<const json::number_unsigned_t&>());
+    else if (j.is_number_integer())
+        value = static_cast<double>(j.get_ref<const json::number_integer_t&>());
+    else
+        return false;
+    if (!(std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
+    out = static_cast<float>(value);
+    return true;
+}
+}  // namespace
+
 void StructType::Read(void* dst, const json& object, ReferenceResolver& resolver) const {
     for (auto it = object.begin(); it != object.end(); ++it) {
         const FieldInfo* f = Find(it.key());
@@ -61,6 +80,7 @@ double ReadFloating(const json& j, double max) {
 }
 
 float ReadFloat(const json& j, const char* what) {
+    if (float plain; PlainFloat(j, plain)) return plain;
     try {
         return ReadNumber<float>(j);
     } catch (const ContentError& e) {
@@ -138,7 +158,10 @@ void ReadValue(const ValueType& type, void* value, const json& j, ReferenceResol
             type.setInteger(value, detail::ReadInteger(j, type.min, type.max));
             return;
         case ValueKind::Float:
-            *static_cast<float*>(value) = detail::ReadNumber<float>(j);
+            if (float plain; PlainFloat(j, plain))
+                *static_cast<float*>(value) = plain;
+            else
+                *static_cast<float*>(value) = detail::ReadNumber<float>(j);
             return;
         case ValueKind::Double:
             *static_cast<double*>(value) = detail::ReadNumber<double>(j);

@@ -20,6 +20,7 @@
 #include "engine/core/ReflectionJson.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/AssetLibrary.h"
+#include "engine/scene/CompiledScene.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/TemplateLibrary.h"
@@ -63,6 +64,9 @@ const std::string* FindKeys(const json& j, const std::array<std::string_view, N>
 class FileReader final : public ReferenceResolver {
 public:
     explicit FileReader(std::string label) : label_(std::move(label)) {}
+
+    // Notes what a scene's build looks up into `compiled`, for builds from it later.
+    void RecordInto(CompiledScene& compiled) { recording_ = &compiled; }
 
     ContentError Error(const std::string& objectPath, const std::string& component,
                        const std::string& what) const {
@@ -135,9 +139,11 @@ public:
                 throw Error("", "", "unknown key \"" + it.key() + "\"");
     }
 
-    // Makes the object, its components and children; fields are only noted.
+    // Makes the object, its components and children; fields are only noted. With `record`, notes
+    // what it made there (a scene's objects only).
     GameObject& Build(const json& j, GameObject* parent, const std::string& parentPath,
-                      std::unique_ptr<GameObject>* detachedRoot, std::size_t depth = 1) {
+                      std::unique_ptr<GameObject>* detachedRoot, std::size_t depth = 1,
+                      CompiledScene::Object* record = nullptr) {
         if (!j.is_object()) throw Error(parentPath, "", "expected an object, not " + JsonText(j));
         if (depth > ContentLoader::kMaxObjectDepth)
             throw Error(
@@ -150,26 +156,26 @@ public:
         const std::string* unknown = FindKeys(j, kKeys, key);
 
         const GameObject* original = nullptr;
+        std::string templateName;
         if (key[kInstance]) {
             if (detachedRoot || templateRoot_)
                 throw Error(parentPath, "", "\"instance\" places a template in a scene, not in a template");
             const json& ref = *key[kInstance];
             const std::string prefix = "template:";
-            if (!ref.is_string() || ref.get<std::string>().rfind(prefix, 0) != 0)
+            if (!ref.is_string() || ref.get_ref<const std::string&>().rfind(prefix, 0) != 0)
                 throw Error(parentPath, "", "\"instance\" must be \"template:Name\"");
-            original = Engine::Current().templates().Find(ref.get<std::string>().substr(prefix.size()));
-            if (!original)
-                throw Error(parentPath, "",
-                            "no template \"" + ref.get<std::string>().substr(prefix.size()) + "\"");
+            templateName = ref.get_ref<const std::string&>().substr(prefix.size());
+            original = Engine::Current().templates().Find(templateName);
+            if (!original) throw Error(parentPath, "", "no template \"" + templateName + "\"");
         }
         std::string name = original ? original->name : "GameObject";
         if (key[kName]) {
             if (!key[kName]->is_string()) throw Error(parentPath, "", "\"name\" must be a text");
-            name = key[kName]->get<std::string>();
+            name = key[kName]->get_ref<const std::string&>();
         } else if (detachedRoot) {
             throw Error(parentPath, "", "a template needs a \"name\"");
         }
-        const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         if (unknown) throw Error(path, "", "unknown key \"" + *unknown + "\"");
 
         GameObject* o;
@@ -184,40 +190,56 @@ public:
         } else {
             o = &GameObject::Create(name, parent);
         }
+        if (record) {
+            record->name = std::move(name);
+            record->named = key[kName] != nullptr;
+            if (original) record->instanceOf = std::move(templateName);
+            record->definesId = key[kId] != nullptr;
+        }
         if (key[kId]) Define(*key[kId], *o, path, "");
         if (key[kTag]) {
             if (!key[kTag]->is_string()) throw Error(path, "", "\"tag\" must be a text");
             o->tag = key[kTag]->get<std::string>();
+            if (record) record->tag = key[kTag]->get<std::string>();
         }
         if (key[kActive]) {
             if (!key[kActive]->is_boolean()) throw Error(path, "", "\"active\" must be true or false");
             o->SetActive(key[kActive]->get<bool>());
+            if (record) record->active = key[kActive]->get<bool>();
         }
         if (key[kTransform]) {
             if (!key[kTransform]->is_object()) throw Error(path, "Transform", "expected an object of fields");
             pending_.push_back({path, &o->transform(), key[kTransform], templateRoot_});
+            if (record) record->transformFields = true;
         }
         if (key[kComponents]) {
             const json& list = *key[kComponents];
             if (!list.is_array()) throw Error(path, "", "\"components\" must be a list");
-            for (const json& c : list) AddComponent(*o, c, path);
+            if (record) record->components.reserve(list.size());
+            for (const json& c : list)
+                AddComponent(*o, c, path, record ? &record->components.emplace_back() : nullptr);
         }
         if (key[kChildren]) {
             const json& list = *key[kChildren];
             if (!list.is_array()) throw Error(path, "", "\"children\" must be a list");
-            for (const json& child : list) Build(child, o, path, nullptr, depth + 1);
+            if (record) record->children.reserve(list.size());
+            for (const json& child : list)
+                Build(child, o, path, nullptr, depth + 1,
+                      record ? &record->children.emplace_back() : nullptr);
         }
+        if (record) record->path = std::move(path);
         return *o;
     }
 
-    void AddComponent(GameObject& o, const json& c, const std::string& path) {
+    void AddComponent(GameObject& o, const json& c, const std::string& path,
+                      CompiledScene::Component* record) {
         enum { kType, kId, kEnabled, kFields };
         static constexpr std::array<std::string_view, 4> kKeys = {"type", "id", "enabled", "fields"};
         std::array<const json*, kKeys.size()> key{};
         const std::string* unknown = c.is_object() ? FindKeys(c, kKeys, key) : nullptr;
         if (!key[kType] || !key[kType]->is_string())
             throw Error(path, "", "a component is {\"type\": \"Name\", \"fields\": {...}}");
-        const std::string typeName = key[kType]->get<std::string>();
+        const std::string& typeName = key[kType]->get_ref<const std::string&>();
         if (unknown) throw Error(path, typeName, "unknown key \"" + *unknown + "\"");
         const ComponentType* type = Components().FindType(typeName);
         if (!type) throw Error(path, "", "unknown component type \"" + typeName + "\"");
@@ -225,6 +247,10 @@ public:
             throw Error(path, typeName, "every object has its Transform; set it with \"transform\"");
         if (!type->create) throw Error(path, typeName, "this type cannot be created from content");
         Component& component = o.AddComponent(*type);
+        if (record) {
+            record->type = type;
+            record->definesId = key[kId] != nullptr;
+        }
         if (key[kId]) Define(*key[kId], component, path, typeName);
         if (key[kEnabled]) {
             Behaviour* b = component.AsBehaviour();
@@ -232,10 +258,12 @@ public:
             if (!key[kEnabled]->is_boolean())
                 throw Error(path, typeName, "\"enabled\" must be true or false");
             b->SetEnabled(key[kEnabled]->get<bool>());
+            if (record) record->enabled = key[kEnabled]->get<bool>();
         }
         if (key[kFields]) {
             if (!key[kFields]->is_object()) throw Error(path, typeName, "\"fields\" must be an object");
             pending_.push_back({path, &component, key[kFields], templateRoot_});
+            if (record) record->fields = true;
         }
     }
 
@@ -249,7 +277,34 @@ public:
                 throw Error(p.objectPath, type.name, e.what());
             }
         }
+        if (recording_) RecordFields();
         pending_.clear();
+    }
+
+    // Builds the scene again from what an earlier build of the same parsed file noted: the same
+    // objects in the same order, the same fields read in the same order, the same messages.
+    void Rebuild(const CompiledScene& compiled) {
+        compiled_ = &compiled;
+        built_.reserve(compiled.idCount);
+        rebuilt_.reserve(compiled.fieldLists.size());
+        for (const CompiledScene::Object& o : compiled.roots) Make(o, nullptr, "");
+        for (std::size_t i = 0; i < rebuilt_.size(); ++i) {
+            const CompiledScene::Fields& list = compiled.fieldLists[i];
+            Component& component = *rebuilt_[i];
+            const ComponentType& type = component.type();
+            void* self = type.Self(component);
+            try {
+                for (const CompiledScene::Field& f : list.fields) {
+                    try {
+                        ReadField(*f.info, self, *f.value, *this);
+                    } catch (const ContentError& e) {
+                        throw ContentError("field \"" + *f.key + "\": " + e.what());
+                    }
+                }
+            } catch (const ContentError& e) {
+                throw Error(list.objectPath, type.name, e.what());
+            }
+        }
     }
 
     void AddFileTemplate(GameObject& root) {
@@ -258,35 +313,25 @@ public:
     }
 
     Object* ResolveReference(const json& v) override {
-        if (!v.is_string())
-            throw ContentError(
-                "expected a reference (\"#id\", \"template:Name\", \"sprite:Name\", ...), not " +
-                JsonText(v));
-        const std::string s = v.get<std::string>();
-        if (!s.empty() && s[0] == '#') {
-            auto it = ids_.find(s.substr(1));
+        if (compiled_) return Target(CompiledReference(v));
+        const Reference r = Split(v);
+        if (r.kind == Reference::Kind::Id) {
+            auto it = ids_.find(r.name);
             if (it == ids_.end())
-                throw ContentError("no object or component with id \"" + s.substr(1) + "\" in this file");
+                throw ContentError("no object or component with id \"" + std::string(r.name) +
+                                   "\" in this file");
             // A copy of one template must not point into another template's objects.
             if (it->second.templateRoot != templateRoot_)
-                throw ContentError("\"" + s +
+                throw ContentError("\"" + *r.text +
                                    "\" is in another template; name a template as \"template:Name\"");
+            if (recording_) Note(v, r, it->second.order);
             return it->second.target;
         }
-        const auto colon = s.find(':');
-        if (colon == std::string::npos || colon == 0 || colon + 1 == s.size())
-            throw ContentError("\"" + s +
-                               "\" is not a reference (\"#id\", \"template:Name\", \"sprite:Name\", ...)");
-        const std::string kind = s.substr(0, colon);
-        const std::string name = s.substr(colon + 1);
-        if (kind == "template") {
-            if (auto it = templates_.find(name); it != templates_.end()) return it->second;
-            if (GameObject* t = Engine::Current().templates().Find(name)) return t;
-            throw ContentError("no template \"" + name + "\"");
-        }
-        Asset* asset = Assets().Get(kind, name);
-        if (!asset) throw ContentError("unknown kind of reference \"" + kind + "\" in \"" + s + "\"");
-        return asset;
+        if (r.kind == Reference::Kind::Template)
+            if (auto it = templates_.find(r.name); it != templates_.end()) return it->second;
+        Object* target = Target(r);
+        if (recording_) Note(v, r, 0);
+        return target;
     }
 
     Object* ResolveExisting(const json& v) override {
@@ -306,6 +351,7 @@ public:
     }
 
 private:
+    using Reference = CompiledScene::Reference;
     struct Pending {
         std::string objectPath;
         Component* component;
@@ -315,20 +361,132 @@ private:
     struct Defined {
         Object* target;
         GameObject* templateRoot;  // the template it belongs to; nullptr in a scene
+        std::size_t order;         // its place among the file's ids
     };
 
     void Define(const json& id, Object& target, const std::string& path, const std::string& component) {
-        if (!id.is_string() || id.get<std::string>().empty())
+        if (!id.is_string() || id.get_ref<const std::string&>().empty())
             throw Error(path, component, "\"id\" must be a text");
-        if (!ids_.emplace(id.get<std::string>(), Defined{&target, templateRoot_}).second)
-            throw Error(path, component, "id \"" + id.get<std::string>() + "\" is used twice in this file");
+        const std::string& name = id.get_ref<const std::string&>();
+        if (!ids_.emplace(name, Defined{&target, templateRoot_, ids_.size()}).second)
+            throw Error(path, component, "id \"" + name + "\" is used twice in this file");
+    }
+
+    // The fields of what is pending as names resolved, in the order they are read.
+    void RecordFields() {
+        for (const Pending& p : pending_) {
+            const StructType& fields = *p.component->type().reflection;
+            CompiledScene::Fields& list = recording_->fieldLists.emplace_back();
+            list.objectPath = p.objectPath;
+            list.fields.reserve(p.fields->size());
+            for (auto it = p.fields->begin(); it != p.fields->end(); ++it)
+                list.fields.push_back({&it.key(), fields.Find(it.key()), &it.value()});
+        }
+        recording_->idCount = ids_.size();
+        recording_->ids.reserve(ids_.size());
+        for (const auto& [id, defined] : ids_) recording_->ids.emplace_back(id, defined.order);
+    }
+
+    void Note(const json& v, Reference r, std::size_t id) {
+        r.id = id;
+        recording_->references.emplace(&v, r);
+    }
+
+    // The reference at `v` as split by the build that was noted; one it did not meet is split now.
+    Reference CompiledReference(const json& v) const {
+        if (auto it = compiled_->references.find(&v); it != compiled_->references.end()) return it->second;
+        Reference r = Split(v);
+        if (r.kind == Reference::Kind::Id) {
+            const auto& ids = compiled_->ids;
+            auto it =
+                std::lower_bound(ids.begin(), ids.end(), r.name,
+                                 [](const auto& entry, std::string_view id) { return entry.first < id; });
+            if (it == ids.end() || it->first != r.name)
+                throw ContentError("no object or component with id \"" + std::string(r.name) +
+                                   "\" in this file");
+            r.id = it->second;
+        }
+        return r;
+    }
+
+    // The reference written as `v`, its parts viewing the text of `v`.
+    static Reference Split(const json& v) {
+        if (!v.is_string())
+            throw ContentError(
+                "expected a reference (\"#id\", \"template:Name\", \"sprite:Name\", ...), not " +
+                JsonText(v));
+        const std::string& s = v.get_ref<const std::string&>();
+        const std::string_view text = s;
+        if (!s.empty() && s[0] == '#')
+            return {
+                .text = &s, .kind = Reference::Kind::Id, .id = 0, .assetKind = {}, .name = text.substr(1)};
+        const auto colon = s.find(':');
+        if (colon == std::string::npos || colon == 0 || colon + 1 == s.size())
+            throw ContentError("\"" + s +
+                               "\" is not a reference (\"#id\", \"template:Name\", \"sprite:Name\", ...)");
+        Reference r{.text = &s,
+                    .kind = Reference::Kind::Asset,
+                    .id = 0,
+                    .assetKind = text.substr(0, colon),
+                    .name = text.substr(colon + 1)};
+        if (r.assetKind == "template") r.kind = Reference::Kind::Template;
+        return r;
+    }
+
+    // A split reference's target: a rebuilt object by id, else what the engine holds by name.
+    Object* Target(const Reference& r) {
+        switch (r.kind) {
+            case Reference::Kind::Id:
+                return built_[r.id];
+            case Reference::Kind::Template:
+                if (GameObject* t = Engine::Current().templates().Find(r.name)) return t;
+                throw ContentError("no template \"" + std::string(r.name) + "\"");
+            case Reference::Kind::Asset:
+                break;
+        }
+        Asset* asset = Assets().Get(r.assetKind, r.name);
+        if (!asset)
+            throw ContentError("unknown kind of reference \"" + std::string(r.assetKind) + "\" in \"" +
+                               *r.text + "\"");
+        return asset;
+    }
+
+    GameObject& Make(const CompiledScene::Object& plan, GameObject* parent, const std::string& parentPath) {
+        GameObject* o;
+        if (plan.instanceOf) {
+            const GameObject* original = Engine::Current().templates().Find(*plan.instanceOf);
+            if (!original) throw Error(parentPath, "", "no template \"" + *plan.instanceOf + "\"");
+            o = &Instantiate(*original, parent ? &parent->transform() : nullptr);
+            o->name = plan.named ? plan.name : original->name;
+        } else {
+            o = &GameObject::Create(plan.name, parent);
+        }
+        if (plan.definesId) built_.push_back(o);
+        if (plan.tag) o->tag = *plan.tag;
+        if (plan.active) o->SetActive(*plan.active);
+        if (plan.transformFields) rebuilt_.push_back(&o->transform());
+        for (const CompiledScene::Component& c : plan.components) {
+            Component& component = o->AddComponent(*c.type);
+            if (c.definesId) built_.push_back(&component);
+            if (c.enabled) component.AsBehaviour()->SetEnabled(*c.enabled);
+            if (c.fields) rebuilt_.push_back(&component);
+        }
+        o->ReserveChildren(o->children().size() + plan.children.size());
+        for (const CompiledScene::Object& child : plan.children) Make(child, o, plan.path);
+        return *o;
     }
 
     std::string label_;
-    std::map<std::string, Defined> ids_;
-    GameObject* templateRoot_ = nullptr;  // the template being built or read
-    std::map<std::string, GameObject*> templates_;
+    std::map<std::string_view, Defined> ids_;  // viewing the ids in the parsed file
+    GameObject* templateRoot_ = nullptr;       // the template being built or read
+    std::map<std::string, GameObject*, std::less<>> templates_;
     std::vector<Pending> pending_;
+    CompiledScene* recording_ = nullptr;
+    // Rebuilding: what the noted build resolved, the objects and components with ids in the
+    // order they were defined, and those whose fields are read in the order they are read.
+    const CompiledScene* compiled_ = nullptr;
+    std::vector<Object*> built_;
+    std::vector<Component*> rebuilt_;
 };
 
 // The file as parsed: kept from an earlier read, else read now.
@@ -350,23 +508,36 @@ std::filesystem::path ContentLoader::Resolve(std::string_view file) const {
     return root_ / relative;
 }
 
-void ContentLoader::BuildScene(std::string_view file) const {
+void ContentLoader::BuildScene(std::string_view file, std::shared_ptr<const CompiledScene>& compiled) const {
     FileReader reader{std::string(file)};
     const std::filesystem::path full = Resolve(file);
-    const std::shared_ptr<const json> parsed = ParsedOnce(reader, *parsed_, full);
+    std::shared_ptr<const json> parsed = ParsedOnce(reader, *parsed_, full);
+    if (compiled && compiled->doc == parsed) return reader.Rebuild(*compiled);
     const json& doc = *parsed;
     reader.ExpectTopLevel(doc, {"objects"});
     if (doc.contains("objects") && !doc["objects"].is_array())
         throw reader.Error("", "", "\"objects\" must be a list");
     // Kept once it parsed and has the shape of a scene file: a broken file is read again.
     parsed_->Keep(full, parsed);
-    if (doc.contains("objects"))
-        for (const json& o : doc["objects"]) reader.Build(o, nullptr, "", nullptr);
+    auto noted = std::make_shared<CompiledScene>();
+    reader.RecordInto(*noted);
+    if (doc.contains("objects")) {
+        const json& objects = doc["objects"];
+        noted->roots.reserve(objects.size());
+        for (const json& o : objects) reader.Build(o, nullptr, "", nullptr, 1, &noted->roots.emplace_back());
+    }
     reader.ReadFields();
+    // Only a build that went through is noted: a broken file fails the same way at every load.
+    noted->doc = std::move(parsed);
+    compiled = std::move(noted);
 }
 
 SceneFactory ContentLoader::SceneFactoryFor(std::string file) const {
-    return [loader = *this, file = std::move(file)](Scene&) { loader.BuildScene(file); };
+    // What the scene's first build resolved, for the builds after it.
+    return [loader = *this, file = std::move(file),
+            compiled = std::make_shared<std::shared_ptr<const CompiledScene>>()](Scene&) {
+        loader.BuildScene(file, *compiled);
+    };
 }
 
 void ContentLoader::RegisterScene(int buildIndex, std::string name, std::string file) const {

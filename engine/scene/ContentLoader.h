@@ -51,6 +51,8 @@
 
 namespace engine {
 
+struct CompiledScene;
+
 class ContentLoader {
 public:
     // Bounds on what a file may hold, checked before it is parsed or built, so that every walk
@@ -83,8 +85,9 @@ public:
 private:
     std::filesystem::path Resolve(std::string_view file) const;
     // Builds the objects of a scene file into the scene being loaded (built objects wake only
-    // once the whole scene is there).
-    void BuildScene(std::string_view file) const;
+    // once the whole scene is there): from `compiled` when it was noted from the same parsed file,
+    // else from the file, noting it into `compiled`.
+    void BuildScene(std::string_view file, std::shared_ptr<const CompiledScene>& compiled) const;
 
     std::filesystem::path root_;
     std::shared_ptr<ParsedContent> parsed_;

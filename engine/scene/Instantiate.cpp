@@ -12,12 +12,19 @@ namespace engine {
 
 class Instantiator {
 public:
+    // The objects and components of the hierarchy, so that the table is sized once.
+    static std::size_t Count(const GameObject& o) {
+        std::size_t n = 1 + o.components_.size();
+        for (const auto& child : o.children_) n += Count(*child);
+        return n;
+    }
+
     // Copies the hierarchy without waking it, recording old -> new for every object and component.
     static std::unique_ptr<GameObject> Copy(const GameObject& src, RemapTable& table) {
         auto copy = GameObject::MakeDetached(src.name, false);
         copy->tag = src.tag;
         copy->activeSelf_ = src.activeSelf_;
-        table[&src] = copy.get();
+        table.Add(&src, copy.get());
         for (const auto& c : src.components_) {
             Component* target;
             if (c.get() == src.transform_) {
@@ -35,7 +42,7 @@ public:
             // Both of one type: its record tells a behaviour without a cast.
             if (const ComponentType& type = c->type(); type.behaviour)
                 type.behaviour(target)->enabled_ = type.behaviour(c.get())->enabled_;
-            table[c.get()] = target;
+            table.Add(c.get(), target);
         }
         for (const auto& child : src.children_) {
             auto childCopy = Copy(*child, table);
@@ -74,7 +81,9 @@ public:
 
 GameObject& Instantiate(const GameObject& original, Transform* parent) {
     RemapTable table;
+    table.Reserve(Instantiator::Count(original));
     std::unique_ptr<GameObject> copy = Instantiator::Copy(original, table);
+    table.Seal();
     Instantiator::Remap(*copy, table);
     GameObject& placed = Instantiator::Place(std::move(copy), parent);
     Instantiator::Wake(placed);
@@ -84,7 +93,9 @@ GameObject& Instantiate(const GameObject& original, Transform* parent) {
 GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
                         Transform* parent) {
     RemapTable table;
+    table.Reserve(Instantiator::Count(original));
     std::unique_ptr<GameObject> copy = Instantiator::Copy(original, table);
+    table.Seal();
     Instantiator::Remap(*copy, table);
     GameObject& placed = Instantiator::Place(std::move(copy), parent);
     placed.transform().SetPositionAndRotation(position, rotation);

@@ -9,23 +9,62 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/core/ReflectionJson.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/AssetLibrary.h"
 #include "engine/scene/ContentLoader.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/ParsedContent.h"
+#include "engine/scene/StateDump.h"
 #include "engine/scene/TemplateLibrary.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "tests/engine/scene/Probe.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorld.h"
+
+// A field that names an object by its bare id ("lid" for "#lid"): a reader that resolves a
+// reference it makes itself.
+struct BareId {
+    engine::Ref<engine::GameObject> target;
+};
+
+template <>
+struct engine::FieldTraits<BareId> {
+    static constexpr bool holdsRefs = true;
+    static void Remap(BareId& v, const RemapTable& table) {
+        FieldTraits<Ref<GameObject>>::Remap(v.target, table);
+    }
+    static void Visit(const BareId& v, const RefVisitor& visitor) {
+        FieldTraits<Ref<GameObject>>::Visit(v.target, visitor);
+    }
+    static ValueType Shape() {
+        ValueType t{.kind = ValueKind::Custom};
+        t.read = [](void* v, const nlohmann::json& j, ReferenceResolver& resolver) {
+            const nlohmann::json made = "#" + j.get<std::string>();
+            static_cast<BareId*>(v)->target =
+                Ref<GameObject>(dynamic_cast<GameObject*>(resolver.ResolveReference(made)));
+        };
+        t.write = [](const void* v, nlohmann::json& out) {
+            out = DescribeReference(static_cast<const BareId*>(v)->target.get());
+        };
+        return t;
+    }
+};
 
 namespace {
 
 using engine::GameObject;
 using scene_test::Probe;
+
+class Pointer : public engine::Behaviour {
+public:
+    BareId at;
+
+    static void Reflect(engine::Reflector<Pointer>& r) { r.Field("at", &Pointer::at); }
+};
 
 const std::string kData = std::string(CITYDRIVE_SOURCE_DIR) + "/tests/engine/scene/data";
 
@@ -104,6 +143,100 @@ TEST_F(ContentLoaderTest, LoadingTheSceneAgainBuildsFreshObjects) {
     Load(0);
     EXPECT_FALSE(first);
     EXPECT_NE(GameObject::Find("Root"), nullptr);
+}
+
+// A load after the first builds from what the first resolved: the same objects, components, fields
+// and references, the references pointing into the new objects.
+TEST_F(ContentLoaderTest, LoadingTheSceneAgainBuildsTheSameScene) {
+    Load(0);
+    const nlohmann::json first = engine::DumpState();
+    for (int load = 0; load < 2; ++load) {
+        Load(0);
+        EXPECT_EQ(engine::DumpState(), first);
+        GameObject* root = GameObject::Find("Root");
+        ASSERT_NE(root, nullptr);
+        auto* probe = root->GetComponent<Probe>();
+        EXPECT_EQ(probe->countAtAwake, 3);
+        EXPECT_EQ(probe->other.get(), &root->transform().Find("Hidden")->gameObject());
+        EXPECT_EQ(probe->label.get(), GameObject::Find("Title")->GetComponent<engine::Text>());
+        EXPECT_EQ(probe->peer.get(), probe);
+        EXPECT_EQ(probe->prefab.get(), world.engine().templates().Find("Crate"));
+        EXPECT_EQ(probe->icon.get(), engine::Assets().Find("sprite", "car"));
+        GameObject* placed = GameObject::Find("Crate 2");
+        ASSERT_NE(placed, nullptr);
+        EXPECT_EQ(placed->GetComponent<Probe>()->other.get(), &placed->transform().Find("Lid")->gameObject());
+    }
+}
+
+// Templates and assets are asked for by name at every load: a template replaced since, or an
+// asset released since, is the one the load finds now.
+TEST_F(ContentLoaderTest, LoadingTheSceneAgainFindsTemplatesAndAssetsAsTheyAreNow) {
+    Load(0);
+    testing_support::TempDir dir;
+    std::ofstream(dir / "crate.json") << R"({"templates": [{"name": "Crate", "tag": "Replaced"}]})";
+    engine::ContentLoader(dir.path()).LoadTemplates("crate.json");
+    Load(1);
+    engine::Assets().UnloadUnused();
+    ASSERT_EQ(engine::Assets().Find("sprite", "car"), nullptr);
+
+    Load(0);
+    GameObject* placed = GameObject::Find("Crate 2");
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->tag, "Replaced");
+    EXPECT_EQ(placed->transform().Find("Lid"), nullptr);
+    auto* probe = GameObject::Find("Root")->GetComponent<Probe>();
+    EXPECT_EQ(probe->prefab.get(), world.engine().templates().Find("Crate"));
+    ASSERT_NE(engine::Assets().Find("sprite", "car"), nullptr);
+    EXPECT_EQ(probe->icon.get(), engine::Assets().Find("sprite", "car"));
+}
+
+// An error that comes of what changed since the first load (an operation's asset argument that
+// was released) is reported at each load that meets it, and the running scene stays.
+TEST_F(ContentLoaderTest, SceneThatLoadedOnceReportsWhatBreaksItLater) {
+    testing_support::TempDir dir;
+    std::ofstream(dir / "plays.json") << R"({"objects": [{"name": "A", "id": "a", "components": [
+        {"type": "Probe"}, {"type": "Button",
+         "fields": {"onClick": [{"target": "#a", "call": "Probe.PlayClip", "arg": "clip:made"}]}}]}]})";
+    engine::ContentLoader(dir.path()).RegisterScene(5, "Plays", "plays.json");
+    engine::Assets().Get("clip", "made");
+    Load(5);
+    ASSERT_NE(GameObject::Find("A"), nullptr);
+    Load(1);
+    engine::Assets().UnloadUnused();
+    ASSERT_EQ(engine::Assets().Find("clip", "made"), nullptr);
+    for (int load = 0; load < 2; ++load) {
+        engine::LogCapture log;
+        Load(5);
+        ASSERT_EQ(log.errors().size(), 1u);
+        EXPECT_NE(log.errors()[0].find("plays.json: object \"A\", Button, field \"onClick\""),
+                  std::string::npos)
+            << log.errors()[0];
+        EXPECT_NE(log.errors()[0].find("no clip \"made\" in the asset library"), std::string::npos)
+            << log.errors()[0];
+        EXPECT_NE(GameObject::Find("Alive"), nullptr);
+    }
+    engine::Assets().Get("clip", "made");
+    Load(5);
+    GameObject* a = GameObject::Find("A");
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(a->GetComponent<engine::Button>()->Press());
+    EXPECT_EQ(a->GetComponent<Probe>()->calls, (std::vector<std::string>{"PlayClip(made)"}));
+}
+
+// A reference that a reader makes itself is found in a load after the first as in the first.
+TEST_F(ContentLoaderTest, LoadingTheSceneAgainFindsReferencesThatAReaderMakes) {
+    engine::Components().RegisterComponent<Pointer>();
+    testing_support::TempDir dir;
+    std::ofstream(dir / "points.json") << R"({"objects": [
+        {"name": "P", "components": [{"type": "Pointer", "fields": {"at": "lid"}}]},
+        {"id": "lid", "name": "Lid"}]})";
+    engine::ContentLoader(dir.path()).RegisterScene(5, "Points", "points.json");
+    for (int load = 0; load < 3; ++load) {
+        Load(5);
+        GameObject* p = GameObject::Find("P");
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->GetComponent<Pointer>()->at.target.get(), GameObject::Find("Lid")) << load;
+    }
 }
 
 // A scene loaded again (the city after every level) is built from what its first load read.
@@ -217,15 +350,21 @@ TEST_P(BrokenSceneTest, ReportsOneErrorAndKeepsTheRunningScene) {
     Load(1);
     ASSERT_NE(GameObject::Find("Alive"), nullptr);
 
-    engine::LogCapture log;
-    Load(5);
-    ASSERT_EQ(log.errors().size(), 1u);
-    const std::string error = log.errors()[0];
-    EXPECT_NE(error.find("broken.json"), std::string::npos) << error;
-    for (const std::string& m : GetParam().mentions) EXPECT_NE(error.find(m), std::string::npos) << error;
-    EXPECT_NE(GameObject::Find("Alive"), nullptr);
-    EXPECT_EQ(engine::Scenes().activeBuildIndex(), 1);
-    EXPECT_EQ(GameObject::Find("A"), nullptr);
+    // Every load of the broken scene reports it the same way.
+    std::string first;
+    for (int load = 0; load < 2; ++load) {
+        engine::LogCapture log;
+        Load(5);
+        ASSERT_EQ(log.errors().size(), 1u);
+        const std::string error = log.errors()[0];
+        EXPECT_NE(error.find("broken.json"), std::string::npos) << error;
+        for (const std::string& m : GetParam().mentions) EXPECT_NE(error.find(m), std::string::npos) << error;
+        if (load == 0) first = error;
+        EXPECT_EQ(error, first);
+        EXPECT_NE(GameObject::Find("Alive"), nullptr);
+        EXPECT_EQ(engine::Scenes().activeBuildIndex(), 1);
+        EXPECT_EQ(GameObject::Find("A"), nullptr);
+    }
     world.Frame();
 }
 
