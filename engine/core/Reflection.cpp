@@ -1,18 +1,22 @@
 #include "engine/core/Reflection.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace engine {
 
 void RemapTable::Seal() {
-    std::sort(entries_.begin(), entries_.end());
+    // std::less, not <, orders pointers to unrelated objects.
+    std::sort(entries_.begin(), entries_.end(),
+              [](const auto& a, const auto& b) { return std::less<const Object*>{}(a.first, b.first); });
     sealed_ = true;
 }
 
 Object* RemapTable::Find(const Object* original) const {
     if (!sealed_) throw std::logic_error("a remap table is looked up before it is sealed");
-    const auto it = std::lower_bound(entries_.begin(), entries_.end(), original,
-                                     [](const auto& entry, const Object* o) { return entry.first < o; });
+    const auto it = std::lower_bound(
+        entries_.begin(), entries_.end(), original,
+        [](const auto& entry, const Object* o) { return std::less<const Object*>{}(entry.first, o); });
     return it != entries_.end() && it->first == original ? it->second : nullptr;
 }
 

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,10 +15,10 @@ struct ComponentType;
 struct FieldInfo;
 
 // A scene file as its first whole build read it, with what that build looked up by name resolved:
-// each component's type, each field's FieldInfo, each reference split (an id by its place). A later build of
-// the same parsed file (the city after every level) only makes the objects and converts the values. What may
-// change between builds is still asked for at each build: templates and assets by name. Values point into the
-// parsed file, which is kept alive here.
+// each component's type, each field's FieldInfo, the places of the file's ids. A later build of the
+// same parsed file (the city after every level) only makes the objects and converts the values.
+// What may change between builds is still asked for at each build: templates and assets by name.
+// Values point into the parsed file, which is kept alive here.
 struct CompiledScene {
     // One field of a component as the file names it, in the file's order.
     struct Field {
@@ -50,26 +49,12 @@ struct CompiledScene {
         std::vector<Component> components;
         std::vector<Object> children;
     };
-    // A reference as written ("#id", "template:Name", "kind:Name"), split once; its texts are
-    // those of the parsed file.
-    struct Reference {
-        enum class Kind { Id, Template, Asset };
-        const std::string* text = nullptr;  // the whole reference, for messages
-        Kind kind = Kind::Id;
-        std::size_t id = 0;  // an id's place in the order the file defines its ids
-        std::string_view assetKind;
-        std::string_view name;  // the id, the template's or the asset's name
-    };
-
     std::shared_ptr<const nlohmann::json> doc;
     std::vector<Object> roots;
     std::vector<Fields> fieldLists;  // in the order they are read, which is the order the build met them
-    std::size_t idCount = 0;
-    // The ids in order of their names with their places, for a reference the build did not meet
-    // (a value that a reader made itself).
+    // The file's ids in order of their names, each with its place in the order the file defines
+    // them; a later build finds a reference's target by it.
     std::vector<std::pair<std::string_view, std::size_t>> ids;
-    // By the address of the value in the parsed file, which lives as long as this.
-    std::unordered_map<const nlohmann::json*, Reference> references;
 };
 
 }  // namespace engine

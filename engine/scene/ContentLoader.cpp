@@ -285,7 +285,7 @@ public:
     // objects in the same order, the same fields read in the same order, the same messages.
     void Rebuild(const CompiledScene& compiled) {
         compiled_ = &compiled;
-        built_.reserve(compiled.idCount);
+        built_.reserve(compiled.ids.size());
         rebuilt_.reserve(compiled.fieldLists.size());
         for (const CompiledScene::Object& o : compiled.roots) Make(o, nullptr, "");
         for (std::size_t i = 0; i < rebuilt_.size(); ++i) {
@@ -317,21 +317,16 @@ public:
         const Reference r = Split(v);
         if (r.kind == Reference::Kind::Id) {
             auto it = ids_.find(r.name);
-            if (it == ids_.end())
-                throw ContentError("no object or component with id \"" + std::string(r.name) +
-                                   "\" in this file");
+            if (it == ids_.end()) throw NoSuchId(r.name);
             // A copy of one template must not point into another template's objects.
             if (it->second.templateRoot != templateRoot_)
                 throw ContentError("\"" + *r.text +
                                    "\" is in another template; name a template as \"template:Name\"");
-            if (recording_) Note(v, r, it->second.order);
             return it->second.target;
         }
         if (r.kind == Reference::Kind::Template)
             if (auto it = templates_.find(r.name); it != templates_.end()) return it->second;
-        Object* target = Target(r);
-        if (recording_) Note(v, r, 0);
-        return target;
+        return Target(r);
     }
 
     Object* ResolveExisting(const json& v) override {
@@ -351,7 +346,16 @@ public:
     }
 
 private:
-    using Reference = CompiledScene::Reference;
+    // A reference as written ("#id", "template:Name", "kind:Name"), split; its texts are those of
+    // the value it was split from.
+    struct Reference {
+        enum class Kind { Id, Template, Asset };
+        const std::string* text = nullptr;  // the whole reference, for messages
+        Kind kind = Kind::Id;
+        std::size_t id = 0;  // an id's place in the order the file defines its ids
+        std::string_view assetKind;
+        std::string_view name;  // the id, the template's or the asset's name
+    };
     struct Pending {
         std::string objectPath;
         Component* component;
@@ -382,31 +386,27 @@ private:
             for (auto it = p.fields->begin(); it != p.fields->end(); ++it)
                 list.fields.push_back({&it.key(), fields.Find(it.key()), &it.value()});
         }
-        recording_->idCount = ids_.size();
         recording_->ids.reserve(ids_.size());
         for (const auto& [id, defined] : ids_) recording_->ids.emplace_back(id, defined.order);
     }
 
-    void Note(const json& v, Reference r, std::size_t id) {
-        r.id = id;
-        recording_->references.emplace(&v, r);
-    }
-
-    // The reference at `v` as split by the build that was noted; one it did not meet is split now.
+    // The reference at `v`, its id found among the noted build's ids. It is split again at every
+    // build: a reader may make the value it resolves, so no address in the file names it.
     Reference CompiledReference(const json& v) const {
-        if (auto it = compiled_->references.find(&v); it != compiled_->references.end()) return it->second;
         Reference r = Split(v);
         if (r.kind == Reference::Kind::Id) {
             const auto& ids = compiled_->ids;
             auto it =
                 std::lower_bound(ids.begin(), ids.end(), r.name,
                                  [](const auto& entry, std::string_view id) { return entry.first < id; });
-            if (it == ids.end() || it->first != r.name)
-                throw ContentError("no object or component with id \"" + std::string(r.name) +
-                                   "\" in this file");
+            if (it == ids.end() || it->first != r.name) throw NoSuchId(r.name);
             r.id = it->second;
         }
         return r;
+    }
+
+    static ContentError NoSuchId(std::string_view id) {
+        return ContentError("no object or component with id \"" + std::string(id) + "\" in this file");
     }
 
     // The reference written as `v`, its parts viewing the text of `v`.

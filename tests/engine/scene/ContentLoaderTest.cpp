@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -43,7 +44,10 @@ struct engine::FieldTraits<BareId> {
     static ValueType Shape() {
         ValueType t{.kind = ValueKind::Custom};
         t.read = [](void* v, const nlohmann::json& j, ReferenceResolver& resolver) {
-            const nlohmann::json made = "#" + j.get<std::string>();
+            // One value for every read, as a reader that keeps its scratch value has: the value it
+            // resolves lies at the same address each time, whatever it names.
+            static nlohmann::json made;
+            made = "#" + j.get<std::string>();
             static_cast<BareId*>(v)->target =
                 Ref<GameObject>(dynamic_cast<GameObject*>(resolver.ResolveReference(made)));
         };
@@ -228,14 +232,22 @@ TEST_F(ContentLoaderTest, LoadingTheSceneAgainFindsReferencesThatAReaderMakes) {
     engine::Components().RegisterComponent<Pointer>();
     testing_support::TempDir dir;
     std::ofstream(dir / "points.json") << R"({"objects": [
-        {"name": "P", "components": [{"type": "Pointer", "fields": {"at": "lid"}}]},
-        {"id": "lid", "name": "Lid"}]})";
+        {"name": "P1", "components": [{"type": "Pointer", "fields": {"at": "lid"}}]},
+        {"name": "P2", "components": [{"type": "Pointer", "fields": {"at": "box"}}]},
+        {"name": "P3", "components": [{"type": "Pointer", "fields": {"at": "cup"}}]},
+        {"name": "P4", "components": [{"type": "Pointer", "fields": {"at": "lid"}}]},
+        {"id": "lid", "name": "Lid"}, {"id": "box", "name": "Box"}, {"id": "cup", "name": "Cup"}]})";
     engine::ContentLoader(dir.path()).RegisterScene(5, "Points", "points.json");
+    const std::pair<const char*, const char*> expected[] = {
+        {"P1", "Lid"}, {"P2", "Box"}, {"P3", "Cup"}, {"P4", "Lid"}};
     for (int load = 0; load < 3; ++load) {
         Load(5);
-        GameObject* p = GameObject::Find("P");
-        ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->GetComponent<Pointer>()->at.target.get(), GameObject::Find("Lid")) << load;
+        for (const auto& [pointer, target] : expected) {
+            GameObject* p = GameObject::Find(pointer);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->GetComponent<Pointer>()->at.target.get(), GameObject::Find(target))
+                << pointer << " at load " << load;
+        }
     }
 }
 
