@@ -9,25 +9,6 @@ namespace engine {
 
 using nlohmann::json;
 
-namespace {
-// Floats, vectors and colours are most of a scene's numbers, nearly all in a float's range: those
-// are read here without the general checks, through a double as they do, to the same value.
-bool PlainFloat(const json& j, float& out) {
-    double value;
-    if (j.is_number_float())
-        value = j.get_ref<const json::number_float_t&>();
-    else if (j.is_number_unsigned())
-        value = static_cast<double>(j.get_ref<const json::number_unsigned_t&>());
-    else if (j.is_number_integer())
-        value = static_cast<double>(j.get_ref<const json::number_integer_t&>());
-    else
-        return false;
-    if (!(std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
-    out = static_cast<float>(value);
-    return true;
-}
-}  // namespace
-
 void StructType::Read(void* dst, const json& object, ReferenceResolver& resolver) const {
     for (auto it = object.begin(); it != object.end(); ++it) {
         const FieldInfo* f = Find(it.key());
@@ -73,14 +54,22 @@ std::int64_t ReadInteger(const json& j, std::int64_t min, std::int64_t max) {
 }
 
 double ReadFloating(const json& j, double max) {
-    if (!j.is_number()) throw ContentError("expected a number");
-    const double value = j.get<double>();
+    // Read by the number's own kind: the general conversion's checks were most of the cost of a
+    // scene's floats, vectors and colours. The value is the same.
+    double value;
+    if (j.is_number_float())
+        value = j.get_ref<const json::number_float_t&>();
+    else if (j.is_number_unsigned())
+        value = static_cast<double>(j.get_ref<const json::number_unsigned_t&>());
+    else if (j.is_number_integer())
+        value = static_cast<double>(j.get_ref<const json::number_integer_t&>());
+    else
+        throw ContentError("expected a number");
     if (std::isfinite(value) && std::fabs(value) > max) ThrowOutOfRange(j, "the range of a float");
     return value;
 }
 
 float ReadFloat(const json& j, const char* what) {
-    if (float plain; PlainFloat(j, plain)) return plain;
     try {
         return ReadNumber<float>(j);
     } catch (const ContentError& e) {
@@ -158,10 +147,7 @@ void ReadValue(const ValueType& type, void* value, const json& j, ReferenceResol
             type.setInteger(value, detail::ReadInteger(j, type.min, type.max));
             return;
         case ValueKind::Float:
-            if (float plain; PlainFloat(j, plain))
-                *static_cast<float*>(value) = plain;
-            else
-                *static_cast<float*>(value) = detail::ReadNumber<float>(j);
+            *static_cast<float*>(value) = detail::ReadNumber<float>(j);
             return;
         case ValueKind::Double:
             *static_cast<double*>(value) = detail::ReadNumber<double>(j);
