@@ -13,11 +13,7 @@ void StructType::Read(void* dst, const json& object, ReferenceResolver& resolver
     for (auto it = object.begin(); it != object.end(); ++it) {
         const FieldInfo* f = Find(it.key());
         if (!f) throw ContentError("no field \"" + it.key() + "\"");
-        try {
-            ReadField(*f, dst, it.value(), resolver);
-        } catch (const ContentError& e) {
-            throw ContentError("field \"" + it.key() + "\": " + e.what());
-        }
+        ReadNamedField(*f, it.key(), dst, it.value(), resolver);
     }
 }
 
@@ -255,6 +251,15 @@ json WriteValue(const ValueType& type, const void* value) {
 
 void ReadField(const FieldInfo& field, void* self, const json& j, ReferenceResolver& resolver) {
     field.WriteMember(self, [&](void* member) { ReadValue(*field.value, member, j, resolver); });
+}
+
+void ReadNamedField(const FieldInfo& field, const std::string& key, void* self, const json& j,
+                    ReferenceResolver& resolver) {
+    try {
+        ReadField(field, self, j, resolver);
+    } catch (const ContentError& e) {
+        throw ContentError("field \"" + key + "\": " + e.what());
+    }
 }
 
 json WriteField(const FieldInfo& field, const void* self) {

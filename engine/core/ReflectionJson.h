@@ -38,6 +38,9 @@ void ReadValue(const ValueType& type, void* value, const nlohmann::json& j, Refe
 nlohmann::json WriteValue(const ValueType& type, const void* value);
 
 void ReadField(const FieldInfo& field, void* self, const nlohmann::json& j, ReferenceResolver& resolver);
+// The same for a field written under `key` in a struct's object; an error names the field.
+void ReadNamedField(const FieldInfo& field, const std::string& key, void* self, const nlohmann::json& j,
+                    ReferenceResolver& resolver);
 nlohmann::json WriteField(const FieldInfo& field, const void* self);
 
 // An operation's reference argument: an existing object that `accepts` takes, or such a component

@@ -200,7 +200,7 @@ public:
         if (key[kTag]) {
             if (!key[kTag]->is_string()) throw Error(path, "", "\"tag\" must be a text");
             o->tag = key[kTag]->get<std::string>();
-            if (record) record->tag = key[kTag]->get<std::string>();
+            if (record) record->tag = o->tag;
         }
         if (key[kActive]) {
             if (!key[kActive]->is_boolean()) throw Error(path, "", "\"active\" must be true or false");
@@ -269,13 +269,10 @@ public:
 
     void ReadFields() {
         for (const Pending& p : pending_) {
-            const ComponentType& type = p.component->type();
             templateRoot_ = p.templateRoot;
-            try {
-                type.reflection->Read(type.Self(*p.component), *p.fields, *this);
-            } catch (const ContentError& e) {
-                throw Error(p.objectPath, type.name, e.what());
-            }
+            ReadComponent(p.objectPath, *p.component, [&](const ComponentType& type, void* self) {
+                type.reflection->Read(self, *p.fields, *this);
+            });
         }
         if (recording_) RecordFields();
         pending_.clear();
@@ -290,20 +287,10 @@ public:
         for (const CompiledScene::Object& o : compiled.roots) Make(o, nullptr, "");
         for (std::size_t i = 0; i < rebuilt_.size(); ++i) {
             const CompiledScene::Fields& list = compiled.fieldLists[i];
-            Component& component = *rebuilt_[i];
-            const ComponentType& type = component.type();
-            void* self = type.Self(component);
-            try {
-                for (const CompiledScene::Field& f : list.fields) {
-                    try {
-                        ReadField(*f.info, self, *f.value, *this);
-                    } catch (const ContentError& e) {
-                        throw ContentError("field \"" + *f.key + "\": " + e.what());
-                    }
-                }
-            } catch (const ContentError& e) {
-                throw Error(list.objectPath, type.name, e.what());
-            }
+            ReadComponent(list.objectPath, *rebuilt_[i], [&](const ComponentType&, void* self) {
+                for (const CompiledScene::Field& f : list.fields)
+                    ReadNamedField(*f.info, *f.key, self, *f.value, *this);
+            });
         }
     }
 
@@ -367,6 +354,17 @@ private:
         GameObject* templateRoot;  // the template it belongs to; nullptr in a scene
         std::size_t order;         // its place among the file's ids
     };
+
+    // Reads a component's fields with `read`; an error names the object and the component.
+    template <class Read>
+    void ReadComponent(const std::string& objectPath, Component& component, Read&& read) {
+        const ComponentType& type = component.type();
+        try {
+            read(type, type.Self(component));
+        } catch (const ContentError& e) {
+            throw Error(objectPath, type.name, e.what());
+        }
+    }
 
     void Define(const json& id, Object& target, const std::string& path, const std::string& component) {
         if (!id.is_string() || id.get_ref<const std::string&>().empty())
