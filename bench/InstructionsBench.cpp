@@ -60,6 +60,12 @@ constexpr int kRepeats = 10;
 constexpr int kCityFrames = 120;  // 2 s of play: every frame's share of fixed steps evens out
 constexpr double kFrame = 1.0 / 60;
 
+// A scene load that happens at once, as it would at the end of the frame that asks for it.
+void SwitchTo(engine::Engine& e, int scene) {
+    e.scenes().LoadScene(scene);
+    e.scenes().RunPendingLoads();
+}
+
 // A run's start as the headless runner makes it: the content check's engines and the run's own
 // load of the content, sharing what they parse; then, once the menu is up, the city's first load
 // (built from what the check read, the physics world already made).
@@ -74,11 +80,9 @@ void MeasureStartUp() {
     CALLGRIND_DUMP_STATS_AT("start_up_check_and_load");
     if (!unwired.empty()) std::printf("start-up: %s\n", unwired.c_str());
     e.GetOrCreateSystem<engine::PhysicsWorld>();
-    e.scenes().LoadScene(1);
-    e.scenes().RunPendingLoads();
+    SwitchTo(e, 1);
     CALLGRIND_ZERO_STATS;
-    e.scenes().LoadScene(2);
-    e.scenes().RunPendingLoads();
+    SwitchTo(e, 2);
     CALLGRIND_DUMP_STATS_AT("city_scene_first_load");
 }
 
@@ -86,8 +90,7 @@ void MeasureStartUp() {
 void LoadCity(engine::Engine& e) {
     citydrive_app::RegisterGameComponents();
     citydrive_app::LoadContent(CITYDRIVE_CONTENT_DIR);
-    e.scenes().LoadScene(2);
-    e.scenes().RunPendingLoads();
+    SwitchTo(e, 2);
 }
 
 // From the loaded city into the car, past the start-up routines and the first interstitial
@@ -104,13 +107,10 @@ void DriveIntoTheCity(engine::Engine& e) {
 void MeasureMenu() {
     engine::Engine e(bench_support::QuietPlatform());
     LoadCity(e);
-    e.scenes().LoadScene(1);
-    e.scenes().RunPendingLoads();
-    e.scenes().LoadScene(2);
-    e.scenes().RunPendingLoads();
+    SwitchTo(e, 1);
+    SwitchTo(e, 2);
     CALLGRIND_ZERO_STATS;
-    e.scenes().LoadScene(1);
-    e.scenes().RunPendingLoads();
+    SwitchTo(e, 1);
     CALLGRIND_DUMP_STATS_AT("menu_scene_load_again");
 }
 
@@ -195,8 +195,7 @@ void MeasureCity() {
     LoadCity(e);
     // A load of the city after the first, as after every level.
     CALLGRIND_ZERO_STATS;
-    e.scenes().LoadScene(2);
-    e.scenes().RunPendingLoads();
+    SwitchTo(e, 2);
     CALLGRIND_DUMP_STATS_AT("city_scene_load_again");
     DriveIntoTheCity(e);
 
@@ -327,8 +326,7 @@ int main() {
     options.randomSeed = 1;
     engine::Engine e(options);
     e.scenes().Register(0, "Bench", [](engine::Scene&) {});
-    e.scenes().LoadScene(0);
-    e.scenes().RunPendingLoads();
+    SwitchTo(e, 0);
 
     std::vector<engine::Behaviour*> plain;
     for (int i = 0; i < kComponents; ++i)
